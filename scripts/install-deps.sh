@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Skarvel needs on Debian. Does nothing when
+# everything is already there, so the README commands stay quick on a second run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+    cmake ninja-build g++ clang libclang-rt-14-dev clang-format pkg-config
+    qt6-base-dev qt6-svg-dev libgl-dev
+    libfyaml-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
+    libbenchmark-dev
+    python3-aiosmtpd openssl
+    xvfb xauth
+    nodejs npm
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+# npm may come with Node.js from elsewhere; only ask Debian for it when there is none.
+if command -v npm >/dev/null 2>&1; then
+    missing=("${missing[@]/npm/}")
+    missing=("${missing[@]/nodejs/}")
+fi
+missing=($(printf '%s\n' "${missing[@]}" | grep -v '^$' || true))
+
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo_cmd=""
+    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo_cmd apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
+fi
+
+if [ -f package.json ]; then
+    if [ ! -d node_modules ] || [ package-lock.json -nt node_modules ]; then
+        npm ci --no-audit --no-fund --loglevel=error
+    fi
+fi
