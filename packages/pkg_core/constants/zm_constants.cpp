@@ -1,0 +1,20 @@
+#include "pkg_core/constants/zm_constants.h"
+
+#include "pkg_core/utils/environment.h"
+
+#include <mutex>
+#include <optional>
+
+namespace pkg_core {
+
+QString kPubHostedUrl() {
+    static std::mutex mutex;
+    static std::optional<QString> value;
+    const std::lock_guard lock(mutex);
+    if (!value) {
+        value = stringFromEnvironment(QStringLiteral("dart_zm.env"));
+    }
+    return *value;
+}
+
+}  // namespace pkg_core

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace pkg_core {
+
+// The repository server's base address, without a trailing "/". The first successful call
+// reads "dart_zm.env" (see stringFromEnvironment) and the value then stays for the run; a
+// call that fails throws and leaves it to the next call to try again.
+QString kPubHostedUrl();
+
+}  // namespace pkg_core

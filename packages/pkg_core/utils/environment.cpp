@@ -1,0 +1,186 @@
+#include "pkg_core/utils/environment.h"
+
+#include "pkg_core/extensions/directory_extension.h"
+#include "pkg_core/extensions/file_extension.h"
+#include "pkg_core/extensions/string_extension.h"
+
+#include <skarvel_build_settings.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace pkg_core {
+
+namespace {
+
+const QString kPublishToKey = QStringLiteral("PUBLISH_TO");
+
+[[noreturn]] void fail(const QString& message) {
+    throw std::runtime_error(message.toStdString());
+}
+
+QString substitute(const QString& value, const QHash<QString, QString>& earlier) {
+    static const QRegularExpression reference(QStringLiteral("\\$(?:\\{(\\w+)\\}|(\\w+))"));
+    QString result;
+    qsizetype done = 0;
+    auto matches = reference.globalMatch(value);
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        const QString name = match.hasCaptured(1) ? match.captured(1) : match.captured(2);
+        result += value.mid(done, match.capturedStart() - done);
+        if (const auto it = earlier.constFind(name); it != earlier.constEnd()) {
+            result += *it;
+        } else {
+            result += qEnvironmentVariable(name.toLocal8Bit().constData());
+        }
+        done = match.capturedEnd();
+    }
+    return result + value.mid(done);
+}
+
+bool enclosedIn(const QString& value, QChar quote) {
+    return value.size() >= 2 && value.front() == quote && value.back() == quote;
+}
+
+// Whether a file (anything but a folder) is at path. An answer the file system cannot give
+// is an error, not a "no".
+bool fileExists(const QString& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(std::filesystem::path(path.toStdString()), error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return false;
+    }
+    if (error) {
+        fail(QStringLiteral("Cannot check existence of file, path = '%1' (OS Error: %2)")
+                 .arg(path, QString::fromStdString(error.message())));
+    }
+    return status.type() != std::filesystem::file_type::directory;
+}
+
+QString parentOf(QString path) {
+    const QString sep = FileExtension::pathSeparator();
+    while (path.size() > 1 && path.endsWith(sep)) {
+        path.chop(1);
+    }
+    const qsizetype at = path.lastIndexOf(sep);
+    if (at < 0) {
+        return QStringLiteral(".");
+    }
+    return at == 0 ? sep : path.left(at);
+}
+
+QString jsonText(const nlohmann::json& value) {
+    if (value.is_string()) {
+        return QString::fromStdString(value.get<std::string>());
+    }
+    return QString::fromStdString(value.dump());
+}
+
+}  // namespace
+
+QHash<QString, QString> parseEnvironment(const QString& text) {
+    QHash<QString, QString> entries;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r'))) {
+            line.chop(1);
+        }
+        if (!line.endsWith(QLatin1Char('\'')) && !line.endsWith(QLatin1Char('"'))) {
+            // A "#" counts as a comment only with at least one character after it.
+            const qsizetype hash = line.indexOf(QLatin1Char('#'));
+            if (hash >= 0 && hash < line.size() - 1) {
+                line.truncate(hash);
+            }
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0) {
+            continue;
+        }
+        const QString name = line.left(equals).remove(QStringLiteral("export")).trimmed();
+        QString value = line.mid(equals + 1).trimmed();
+        const bool singleQuoted = enclosedIn(value, QLatin1Char('\''));
+        if (singleQuoted || enclosedIn(value, QLatin1Char('"'))) {
+            value = value.mid(1, value.size() - 2);
+        }
+        entries.insert(name, singleQuoted ? value : substitute(value, entries));
+    }
+    return entries;
+}
+
+QString environmentStartValue() {
+    const QString publishTo = QString::fromUtf8(build_settings::kPublishTo);
+    return publishTo.isEmpty() ? QString::fromUtf8(build_settings::kDefaultRepositoryUrl)
+                               : publishTo;
+}
+
+QString publishToFromContent(const QByteArray& content, const QString& startValue,
+                             const QString& path) {
+    QStringDecoder decoder(QStringConverter::Utf8);
+    const QString text = decoder(content);
+    if (decoder.hasError()) {
+        fail(QStringLiteral("Failed to decode data using encoding 'utf-8', path = '%1'").arg(path));
+    }
+
+    const QString compact = StringExtension::trimAll(text);
+    if (compact.startsWith(QLatin1Char('{')) && compact.endsWith(QLatin1Char('}'))) {
+        nlohmann::json object;
+        try {
+            object = nlohmann::json::parse(compact.toStdString());
+        } catch (const nlohmann::json::exception& e) {
+            fail(QStringLiteral("FormatException: %1, path = '%2'")
+                     .arg(QString::fromUtf8(e.what()), path));
+        }
+        if (!object.is_object()) {
+            fail(QStringLiteral("FormatException: not a JSON object, path = '%1'").arg(path));
+        }
+        if (const auto it = object.find(kPublishToKey.toStdString()); it != object.end()) {
+            return jsonText(*it);
+        }
+    }
+
+    const QString value = parseEnvironment(text).value(kPublishToKey);
+    return value.isEmpty() ? startValue : value;
+}
+
+QString stringFromEnvironment(const QString& fileName) {
+    const QString startValue = environmentStartValue();
+
+    QString candidate = FileExtension::withParent(
+        fileName, DirectoryExtension::resolvedDir(QStringLiteral(".")).path());
+    bool found = fileExists(candidate);
+    while (!found) {
+        const QString name =
+            candidate.split(FileExtension::getPathSeparator(candidate)).constLast();
+        const QString next = FileExtension::withParent(name, parentOf(parentOf(candidate)));
+        if (next == candidate) {
+            break;  // the root has been checked
+        }
+        candidate = next;
+        found = fileExists(candidate);
+    }
+    if (!found) {
+        return startValue;
+    }
+
+    const QString path = FileExtension::resolvedPath(candidate);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("Cannot open file, path = '%1' (OS Error: %2)")
+                 .arg(path, file.errorString()));
+    }
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        fail(QStringLiteral("Cannot read file, path = '%1' (OS Error: %2)")
+                 .arg(path, file.errorString()));
+    }
+    return publishToFromContent(content, startValue, path);
+}
+
+}  // namespace pkg_core

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+namespace pkg_core {
+
+// The entries of an environment file: "NAME=value" lines, "#" comments, "export", quotes,
+// $NAME and ${NAME} substitution; a later entry for a name replaces an earlier one.
+QHash<QString, QString> parseEnvironment(const QString& text);
+
+// The repository address to start from: the build's PUBLISH_TO, else the built-in default.
+QString environmentStartValue();
+
+// "PUBLISH_TO" from the content of an environment file: a JSON object's key, else an entry
+// of the environment file, else startValue. Throws std::runtime_error for content that is
+// not UTF-8 or a JSON object that does not decode; path only names the file in messages.
+QString publishToFromContent(const QByteArray& content, const QString& startValue,
+                             const QString& path = QString());
+
+// The repository address: "PUBLISH_TO" of the file named fileName in the current folder or
+// the nearest folder above it that has one, else environmentStartValue(). Throws
+// std::runtime_error when the file's existence cannot be checked or it cannot be read or
+// decoded.
+QString stringFromEnvironment(const QString& fileName);
+
+}  // namespace pkg_core
