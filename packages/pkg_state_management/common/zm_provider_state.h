@@ -73,6 +73,7 @@ private:
 template <class T>
 class ZMProviderState final : public ZMProviderStateBase {
 public:
+    // Valid while attached; an owned value is gone once the provider has left.
     T& value() const { return *value_; }
 
 private:
@@ -102,7 +103,10 @@ private:
         }
     }
 
-    void releaseValue() override { ownedValue_.reset(); }
+    void releaseValue() override {
+        value_ = nullptr;
+        ownedValue_.reset();
+    }
 
     std::unique_ptr<T> ownedValue_;
     T* value_;
