@@ -1,0 +1,288 @@
+#include "pkg_pubspec/utils/yaml_reader.h"
+
+#include <libfyaml.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace pkg_pubspec {
+
+namespace {
+
+constexpr std::size_t kMaxNodes = 100000;
+constexpr std::size_t kMaxDepth = 100;
+// Maps with more keys than this check for duplicates through a hash set.
+constexpr std::size_t kLinearKeyCheck = 16;
+
+struct DiagDeleter {
+    void operator()(fy_diag* diag) const { fy_diag_destroy(diag); }
+};
+struct ParserDeleter {
+    void operator()(fy_parser* parser) const { fy_parser_destroy(parser); }
+};
+
+// One event pulled from the parser, freed when it goes out of scope.
+class Event {
+public:
+    explicit Event(fy_parser* parser) : parser_(parser), event_(fy_parser_parse(parser)) {}
+    ~Event() {
+        if (event_ != nullptr) {
+            fy_parser_event_free(parser_, event_);
+        }
+    }
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    fy_event* operator->() const { return event_; }
+    explicit operator bool() const { return event_ != nullptr; }
+    fy_event* get() const { return event_; }
+
+private:
+    fy_parser* parser_;
+    fy_event* event_;
+};
+
+std::string_view tokenText(fy_token* token) {
+    if (token == nullptr) {
+        return {};
+    }
+    std::size_t length = 0;
+    const char* text = fy_token_get_text(token, &length);
+    return text != nullptr ? std::string_view(text, length) : std::string_view();
+}
+
+std::string position(fy_event* event) {
+    const fy_mark* mark = fy_event_start_mark(event);
+    if (mark == nullptr) {
+        return {};
+    }
+    return " at line " + std::to_string(mark->line + 1) + ", column " +
+           std::to_string(mark->column + 1);
+}
+
+// Builds the tree from the parser's events.
+class TreeBuilder {
+public:
+    void scalar(fy_event* event) {
+        fy_token* value = event->scalar.value;
+        const std::string_view text = tokenText(value);
+        const std::string_view tag = tokenText(event->scalar.tag);
+        YamlNode::Kind kind = YamlNode::Kind::text;
+        if (fy_token_scalar_style(value) == FYSS_PLAIN && tag != "!" &&
+            tag != "tag:yaml.org,2002:str") {
+            kind = plainScalarKind(text);
+        }
+        countNodes(1, event);
+        YamlNode node(kind, std::string(text));
+        if (event->scalar.anchor != nullptr) {
+            remember(std::string(tokenText(event->scalar.anchor)), node, 1, 0, event);
+        }
+        add(std::move(node), 0, event);
+    }
+
+    void start(fy_event* event, YamlNode::Kind kind, fy_token* anchor) {
+        countNodes(1, event);
+        if (stack_.size() + 1 > kMaxDepth) {
+            throw YamlError("YAML error" + position(event) + ": nesting deeper than " +
+                            std::to_string(kMaxDepth) + " levels");
+        }
+        Frame frame;
+        frame.node.kind = kind;
+        frame.anchored = anchor != nullptr;
+        frame.anchor = tokenText(anchor);
+        frame.sizeBefore = nodes_ - 1;
+        stack_.push_back(std::move(frame));
+    }
+
+    void end(fy_event* event) {
+        Frame frame = std::move(stack_.back());
+        stack_.pop_back();
+        const std::size_t size = nodes_ - frame.sizeBefore;
+        const std::size_t height = frame.childHeight + 1;
+        if (frame.anchored) {
+            remember(std::move(frame.anchor), frame.node, size, height, event);
+        }
+        add(std::move(frame.node), height, event);
+    }
+
+    void alias(fy_event* event) {
+        const std::string_view name = tokenText(event->alias.anchor);
+        for (auto it = anchors_.rbegin(); it != anchors_.rend(); ++it) {
+            if (it->name == name) {
+                countNodes(it->size, event);
+                if (stack_.size() + it->height > kMaxDepth) {
+                    throw YamlError("YAML error" + position(event) + ": nesting deeper than " +
+                                    std::to_string(kMaxDepth) + " levels");
+                }
+                add(YamlNode(it->node), it->height, event);
+                return;
+            }
+        }
+        throw YamlError("YAML error" + position(event) + ": unknown alias \"" + std::string(name) +
+                        "\"");
+    }
+
+    void documentStart(fy_event* event) {
+        if (++documents_ > 1) {
+            throw YamlError("YAML error" + position(event) + ": more than one document");
+        }
+    }
+
+    YamlNode takeRoot() { return root_ ? std::move(*root_) : YamlNode(); }
+
+private:
+    struct Frame {
+        YamlNode node;
+        // The anchor's name is copied: the start event and its tokens are gone by the end.
+        std::string anchor;
+        bool anchored = false;
+        std::size_t sizeBefore = 0;
+        std::size_t childHeight = 0;
+        std::unordered_set<std::string> keys;
+    };
+
+    struct Anchor {
+        std::string name;
+        YamlNode node;
+        std::size_t size;
+        std::size_t height;
+    };
+
+    void countNodes(std::size_t n, fy_event* event) {
+        nodes_ += n;
+        if (nodes_ > kMaxNodes) {
+            throw YamlError("YAML error" + position(event) + ": more than " +
+                            std::to_string(kMaxNodes) + " nodes");
+        }
+    }
+
+    // Keeps a copy for later aliases; the copy counts towards the node limit too.
+    void remember(std::string name, const YamlNode& node, std::size_t size, std::size_t height,
+                  fy_event* event) {
+        countNodes(size, event);
+        anchors_.push_back(Anchor{std::move(name), node, size, height});
+    }
+
+    void add(YamlNode&& node, std::size_t height, fy_event* event) {
+        if (stack_.empty()) {
+            root_ = std::move(node);
+            return;
+        }
+        Frame& parent = stack_.back();
+        parent.childHeight = std::max(parent.childHeight, height);
+        std::vector<YamlNode>& items = parent.node.items;
+        if (parent.node.kind == YamlNode::Kind::map && items.size() % 2 == 0 &&
+            node.kind != YamlNode::Kind::list && node.kind != YamlNode::Kind::map) {
+            checkDuplicate(parent, node, event);
+        }
+        items.push_back(std::move(node));
+    }
+
+    void checkDuplicate(Frame& parent, const YamlNode& key, fy_event* event) {
+        const std::vector<YamlNode>& items = parent.node.items;
+        bool duplicate = false;
+        if (items.size() / 2 < kLinearKeyCheck) {
+            for (std::size_t i = 0; i < items.size(); i += 2) {
+                if (items[i].kind == key.kind && items[i].text == key.text) {
+                    duplicate = true;
+                    break;
+                }
+            }
+        } else {
+            if (parent.keys.empty()) {
+                for (std::size_t i = 0; i < items.size(); i += 2) {
+                    if (items[i].kind != YamlNode::Kind::list &&
+                        items[i].kind != YamlNode::Kind::map) {
+                        parent.keys.insert(char(items[i].kind) + items[i].text);
+                    }
+                }
+            }
+            duplicate = !parent.keys.insert(char(key.kind) + key.text).second;
+        }
+        if (duplicate) {
+            throw YamlError("YAML error" + position(event) + ": duplicate key \"" + key.text +
+                            "\"");
+        }
+    }
+
+    std::vector<Frame> stack_;
+    std::vector<Anchor> anchors_;
+    std::optional<YamlNode> root_;
+    std::size_t nodes_ = 0;
+    int documents_ = 0;
+};
+
+std::string firstError(fy_diag* diag) {
+    void* iter = nullptr;
+    while (fy_diag_error* error = fy_diag_errors_iterate(diag, &iter)) {
+        if (error->type >= FYET_ERROR) {
+            return "YAML error at line " + std::to_string(error->line) + ", column " +
+                   std::to_string(error->column) + ": " + (error->msg ? error->msg : "");
+        }
+    }
+    return "YAML error: the text is not valid YAML";
+}
+
+}  // namespace
+
+YamlNode readYaml(std::string_view text) {
+    fy_diag_cfg diagConfig;
+    fy_diag_cfg_default(&diagConfig);
+    diagConfig.fp = nullptr;
+    diagConfig.output_fn = [](fy_diag*, void*, const char*, std::size_t) {};
+    diagConfig.level = FYET_ERROR;
+    diagConfig.colorize = false;
+    const std::unique_ptr<fy_diag, DiagDeleter> diag(fy_diag_create(&diagConfig));
+    if (!diag) {
+        throw YamlError("YAML error: out of memory");
+    }
+    fy_diag_set_collect_errors(diag.get(), true);
+
+    fy_parse_cfg config{};
+    config.flags = FYPCF_QUIET;
+    config.diag = diag.get();
+    const std::unique_ptr<fy_parser, ParserDeleter> parser(fy_parser_create(&config));
+    if (!parser || fy_parser_set_string(parser.get(), text.data(), text.size()) != 0) {
+        throw YamlError("YAML error: out of memory");
+    }
+
+    TreeBuilder builder;
+    while (true) {
+        const Event event(parser.get());
+        if (!event) {
+            break;
+        }
+        switch (event->type) {
+            case FYET_DOCUMENT_START:
+                builder.documentStart(event.get());
+                break;
+            case FYET_SCALAR:
+                builder.scalar(event.get());
+                break;
+            case FYET_SEQUENCE_START:
+                builder.start(event.get(), YamlNode::Kind::list, event->sequence_start.anchor);
+                break;
+            case FYET_MAPPING_START:
+                builder.start(event.get(), YamlNode::Kind::map, event->mapping_start.anchor);
+                break;
+            case FYET_SEQUENCE_END:
+            case FYET_MAPPING_END:
+                builder.end(event.get());
+                break;
+            case FYET_ALIAS:
+                builder.alias(event.get());
+                break;
+            default:
+                break;
+        }
+    }
+    if (fy_parser_get_stream_error(parser.get())) {
+        throw YamlError(firstError(diag.get()));
+    }
+    return builder.takeRoot();
+}
+
+}  // namespace pkg_pubspec
