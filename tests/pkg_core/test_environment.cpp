@@ -181,6 +181,24 @@ private slots:
         QCOMPARE(stringFromEnvironment(kFile), expected);
     }
 
+    void structuredValues_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("array") << QByteArray("[1, \"a\", null]") << "[1,\"a\",null]";
+        QTest::newRow("object") << QByteArray("{\"b\": {\"c\": []}, \"a\": 2}")
+                                << "{\"a\":2,\"b\":{\"c\":[]}}";
+        const int depth = 200000;  // far deeper than any stack allows for recursion
+        QTest::newRow("deep nesting") << QByteArray(depth, '[') + QByteArray(depth, ']')
+                                      << QString(QByteArray(depth, '[') + QByteArray(depth, ']'));
+    }
+
+    void structuredValues() {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, expected);
+        writeFile(kWork + QLatin1Char('/') + kFile, "{\"PUBLISH_TO\": " + value + "}");
+        QCOMPARE(stringFromEnvironment(kFile), expected);
+    }
+
     void nearestFileWins() {
         writeFile(QStringLiteral("top/") + kFile, "PUBLISH_TO=https://far.example");
         writeFile(QStringLiteral("top/mid/") + kFile, "PUBLISH_TO=https://near.example");

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 namespace pkg_core {
 
@@ -77,11 +78,55 @@ QString parentOf(QString path) {
     return at == 0 ? sep : path.left(at);
 }
 
+// Compact JSON like dump(), but without recursion: the parser accepts any nesting depth,
+// so the rendering must not run out of stack on it.
+std::string render(const nlohmann::json& root) {
+    if (!root.is_structured()) {
+        return root.dump();
+    }
+    struct Frame {
+        const nlohmann::json* node;
+        nlohmann::json::const_iterator next;
+        bool first;
+    };
+    std::string out;
+    std::vector<Frame> stack;
+    const auto open = [&](const nlohmann::json& node) {
+        out += node.is_object() ? '{' : '[';
+        stack.push_back({&node, node.cbegin(), true});
+    };
+    open(root);
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.node->cend()) {
+            out += frame.node->is_object() ? '}' : ']';
+            stack.pop_back();
+            continue;
+        }
+        if (!frame.first) {
+            out += ',';
+        }
+        frame.first = false;
+        if (frame.node->is_object()) {
+            out += nlohmann::json(frame.next.key()).dump();
+            out += ':';
+        }
+        const nlohmann::json& child = *frame.next;
+        ++frame.next;
+        if (child.is_structured()) {
+            open(child);  // frame is not used after this
+        } else {
+            out += child.dump();
+        }
+    }
+    return out;
+}
+
 QString jsonText(const nlohmann::json& value) {
     if (value.is_string()) {
         return QString::fromStdString(value.get<std::string>());
     }
-    return QString::fromStdString(value.dump());
+    return QString::fromStdString(render(value));
 }
 
 }  // namespace
