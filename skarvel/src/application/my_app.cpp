@@ -1,0 +1,79 @@
+#include "my_app.h"
+
+#include <QVBoxLayout>
+
+#include "pages/my_page.h"
+#include "pkg_core_ui/interfaces/i_application.h"
+#include "pkg_core_ui/navigation/navigator_key.h"
+#include "pkg_dark_mode/models/zm_dark_mode_model.h"
+#include "pkg_state_management/common/zm_consumer2.h"
+#include "pkg_state_management/common/zm_provider.h"
+#include "pkg_themes/models/zm_theme_model.h"
+#include "pkg_themes/scope/zm_theme_scope.h"
+#include "window_geometry.h"
+
+namespace skarvel {
+
+using pkg_dark_mode::ZMDarkModeModel;
+using pkg_dark_mode::ZMThemeMode;
+using pkg_themes::ZMThemeData;
+using pkg_themes::ZMThemeModel;
+using pkg_themes::ZMThemeScope;
+
+MyApp::MyApp(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("MyApp"));
+    window()->setWindowTitle(QStringLiteral("Skarvel"));
+    pkg_core_ui::NavigatorKey::attach(this);
+
+    themeAnimation_ = new QVariantAnimation(this);
+    themeAnimation_->setDuration(kThemeAnimationMs);
+    themeAnimation_->setEasingCurve(QEasingCurve::Linear);
+    themeAnimation_->setStartValue(0.0);
+    themeAnimation_->setEndValue(1.0);
+    connect(themeAnimation_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& t) { applyTheme(pkg_themes::lerp(from_, to_, t.toDouble())); });
+    connect(themeAnimation_, &QVariantAnimation::finished, this, [this] { applyTheme(to_); });
+
+    // The page must find the theme in force when it is first built.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    new pkg_state_management::ZMConsumer2<ZMDarkModeModel, ZMThemeModel>(
+        this, [this](ZMDarkModeModel& darkMode, ZMThemeModel& themes) {
+            render(darkMode.themeMode() == ZMThemeMode::dark ? themes.dark() : themes.light());
+        });
+    layout->addWidget(new MyPage(this));
+
+    windowListener_ = new WindowGeometryListener(window(), []() -> pkg_core_ui::IApplication& {
+        return pkg_state_management::ZMProvider<pkg_core_ui::IApplication>::of(
+            pkg_core_ui::NavigatorKey::currentContext());
+    });
+}
+
+bool MyApp::isAnimatingTheme() const {
+    return themeAnimation_->state() == QAbstractAnimation::Running;
+}
+
+void MyApp::render(const ZMThemeData& target) {
+    if (!themed_) {
+        themed_ = true;
+        to_ = target;
+        applyTheme(target);
+        return;
+    }
+    if (target == to_) {
+        return;
+    }
+    // Start from what is on screen, so a switch during an animation does not jump.
+    from_ = shown_;
+    to_ = target;
+    themeAnimation_->stop();
+    themeAnimation_->start();
+}
+
+void MyApp::applyTheme(const ZMThemeData& theme) {
+    shown_ = theme;
+    ZMThemeScope::applyToWidget(window(), theme);
+    ZMThemeScope::instance().setApplicationTheme(theme);
+}
+
+}  // namespace skarvel
