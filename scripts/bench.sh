@@ -5,6 +5,6 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset bench >/dev/null
 cmake --build --preset bench
-for b in build/bench/bench/bench_*; do
+for b in build/bench/bench/*/bench_*; do
     [ -x "$b" ] && "$b" "$@"
 done

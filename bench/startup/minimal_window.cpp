@@ -1,0 +1,32 @@
+// The reference for the start-up benchmark: a Qt Widgets program that shows one empty
+// window and quits after its first paint, exactly as the program does under the probe.
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+class QuitAfterFirstPaint : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !done_) {
+            done_ = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool done_ = false;
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QWidget window;
+    QuitAfterFirstPaint probe;
+    window.installEventFilter(&probe);
+    window.resize(571, 720);
+    window.show();
+    return app.exec();
+}
