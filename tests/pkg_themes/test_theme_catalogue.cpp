@@ -99,7 +99,7 @@ void TestThemeCatalogue::enumText() {
     QFETCH(ZMTheme, theme);
     QFETCH(int, index);
     QFETCH(QString, text);
-    QCOMPARE(toString(theme), text);
+    QCOMPARE(ZMThemeText::toString(theme), text);
     QCOMPARE(static_cast<int>(theme), index);
     QCOMPARE(kZMThemeValues.at(index), theme);
 }
@@ -192,8 +192,8 @@ void TestThemeCatalogue::extensions_data() {
     // The entries without lists of their own get the base theme's default button record.
     for (ZMTheme theme : {ZMTheme::Quendo, ZMTheme::Tansiva, ZMTheme::Zelmor, ZMTheme::Brokkel}) {
         for (bool light : {true, false}) {
-            addRow(qPrintable(name(theme) + QStringLiteral(" default button")), theme, light,
-                   std::make_shared<ZMButtonThemeExtension>(50.0, 50.0, 10.0, 5.0));
+            addRow(qPrintable(ZMThemeText::name(theme) + QStringLiteral(" default button")), theme,
+                   light, std::make_shared<ZMButtonThemeExtension>(50.0, 50.0, 10.0, 5.0));
         }
     }
 }
@@ -292,8 +292,8 @@ void TestThemeCatalogue::freshInstancesEqualTheSharedOnes() {
         const std::unique_ptr<ITheme> fresh = ZMThemeCatalogue::create(theme);
         const ITheme& shared = ZMThemeCatalogue::instance(theme);
         QVERIFY(fresh.get() != &shared);
-        QVERIFY2(fresh->light() == shared.light(), qPrintable(name(theme)));
-        QVERIFY2(fresh->dark() == shared.dark(), qPrintable(name(theme)));
+        QVERIFY2(fresh->light() == shared.light(), qPrintable(ZMThemeText::name(theme)));
+        QVERIFY2(fresh->dark() == shared.dark(), qPrintable(ZMThemeText::name(theme)));
     }
 }
 

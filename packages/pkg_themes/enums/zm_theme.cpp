@@ -1,6 +1,6 @@
 #include "pkg_themes/enums/zm_theme.h"
 
-namespace pkg_themes {
+namespace pkg_themes::ZMThemeText {
 
 QString name(ZMTheme theme) {
     switch (theme) {
@@ -28,4 +28,4 @@ QString toString(ZMTheme theme) {
     return QStringLiteral("ZMTheme.") + name(theme);
 }
 
-}  // namespace pkg_themes
+}  // namespace pkg_themes::ZMThemeText
