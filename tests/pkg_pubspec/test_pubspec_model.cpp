@@ -68,7 +68,8 @@ private slots:
         QVERIFY(flag.isPresent());
         Json map = Json::object();
         flag.toJson(map);
-        QCOMPARE(map.dump(), std::string(R"({"generate":false})"));
+        const std::string expected = R"({"generate":false})";
+        QCOMPARE(map.dump(), expected);
     }
 
     void emptyListIsPresent() {
@@ -101,8 +102,9 @@ private slots:
         list.setValue(std::move(items));
         Json map = Json::object();
         list.toJson(map);
-        QCOMPARE(map.dump(), std::string(R"({"dependencies":{"b":"^1.0.0","c":{"path":"../c"},)"
-                                         R"("a":{"git":"https://git.example.com/a.git"}}})"));
+        const std::string expected = R"({"dependencies":{"b":"^1.0.0","c":{"path":"../c"},)"
+                                     R"("a":{"git":"https://git.example.com/a.git"}}})";
+        QCOMPARE(map.dump(), expected);
     }
 
     void screenshotPresence() {

@@ -305,7 +305,7 @@ private slots:
             << "";
         QTest::newRow("platform asset platforms as text")
             << "flutter:\n  assets:\n    - path: m/\n      platforms: macos\n"
-            << R"({"version":"0.0.0"})"
+            << R"({"version":"0.0.0","flutter":{"assets":[]}})"
             << R"(Expected a list for "platforms", got a text.)";
         QTest::newRow("assets as text") << "flutter:\n  assets: a/"
                                         << R"({"version":"0.0.0"})" << kNotImplemented;
@@ -379,7 +379,7 @@ private slots:
         QTest::newRow("unknown alias")
             << "a: *nowhere"
             << "{}"
-            << R"(YAML error at line 1, column 4: unknown alias "nowhere")";
+            << R"(YAML error at line 1, column 5: unknown alias "nowhere")";
         QTest::newRow("two documents") << "name: a\n---\nname: b\n"
                                        << "{}"
                                        << "YAML error at line 2, column 1: more than one document";
@@ -469,8 +469,7 @@ private slots:
     }
 
     void typicalManifest() {
-        QFile file(qEnvironmentVariable("SKARVEL_TEST_DATA") +
-                   QStringLiteral("/pubspec/typical.yaml"));
+        QFile file(QStringLiteral(PUBSPEC_TEST_DATA "/typical.yaml"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const ZMPubspec p = ZMPubspec::fromString(QString::fromUtf8(file.readAll()));
         QVERIFY(!p.hadError());

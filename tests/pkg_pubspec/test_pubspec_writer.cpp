@@ -9,7 +9,7 @@ using namespace pkg_pubspec;
 namespace {
 
 QString dataPath(const QString& name) {
-    return qEnvironmentVariable("SKARVEL_TEST_DATA") + QStringLiteral("/pubspec/") + name;
+    return QStringLiteral(PUBSPEC_TEST_DATA "/") + name;
 }
 
 QString readFile(const QString& path) {
@@ -242,14 +242,14 @@ private slots:
             "description: Tools.\n"
             "name: n\n"));
         QVERIFY(!p.hadError());
-        QCOMPARE(
-            QString::fromStdString(p.toJson().dump()),
-            QStringLiteral(R"({"name":"n","version":"0.0.0","description":"Tools.",)"
-                           R"("topics":["alpha","zeta"],)"
-                           R"("dependencies":{"b":"^1.0.0","c":{"path":"../c"},)"
-                           R"("a":{"git":"https://g.example.com/a.git"}},)"
-                           R"("flutter":{"assets":["p/",{"path":"m/","platforms":["macos"]}]},)"
-                           R"("zm_before_make":["b","a"],"extra":"last"})"));
+        const std::string expected =
+            R"({"name":"n","version":"0.0.0","description":"Tools.",)"
+            R"("topics":["alpha","zeta"],)"
+            R"("dependencies":{"b":"^1.0.0","c":{"path":"../c"},)"
+            R"("a":{"git":"https://g.example.com/a.git"}},)"
+            R"("flutter":{"assets":["p/",{"path":"m/","platforms":["macos"]}]},)"
+            R"("zm_before_make":["b","a"],"extra":"last"})";
+        QCOMPARE(p.toJson().dump(), expected);
     }
 
     void typicalManifestText() {

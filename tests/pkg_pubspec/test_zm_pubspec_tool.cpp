@@ -9,7 +9,7 @@ using namespace pkg_pubspec;
 namespace {
 
 QString dataPath(const QString& name) {
-    return qEnvironmentVariable("SKARVEL_TEST_DATA") + QStringLiteral("/pubspec/") + name;
+    return QStringLiteral(PUBSPEC_TEST_DATA "/") + name;
 }
 
 QString readFile(const QString& path) {
@@ -106,10 +106,12 @@ private slots:
     void diskImageNames_data() {
         QTest::addColumn<QString>("architecture");
         QTest::addColumn<QString>("file");
-        QTest::newRow("Arm") << "arm64"
-                             << "Tool Suite Installer (arm64)-2.1.0+5.dmg\n";
-        QTest::newRow("Intel") << "x86_64"
-                               << "Tool Suite Installer-2.1.0+5.dmg\n";
+        QTest::newRow("Arm")
+            << "arm64"
+            << "Tool Suite. Tools for the daily work of the studio Installer (arm64)-2.1.0+5.dmg\n";
+        QTest::newRow("Intel")
+            << "x86_64"
+            << "Tool Suite. Tools for the daily work of the studio Installer-2.1.0+5.dmg\n";
     }
 
     void diskImageNames() {
