@@ -13,6 +13,11 @@ if(SKARVEL_SANITIZE)
     target_link_options(skarvel_common INTERFACE -fsanitize=address,undefined)
 endif()
 
+# In fuzz builds every library carries coverage, so the fuzzer sees into our code.
+if(SKARVEL_FUZZ)
+    target_compile_options(skarvel_common INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
 

@@ -4,24 +4,13 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "pkg_core/extensions/double_extension.h"
+
 namespace pkg_colors {
 
-namespace {
+using pkg_core::DoubleExtension::toInt8;
 
-// TODO: private copy of pkg_core::DoubleExtension::toInt8, same behaviour. Its header in
-// pkg_core declares it and defines it in a .cpp of a library that links Qt Core, which
-// pkg_colors must not link; use that header instead once the function is inline there.
-int toInt8(double x) {
-    const double rounded = std::round(x * 255.0);  // halves away from zero
-    if (!std::isfinite(rounded)) {
-        throw std::domain_error("toInt8: infinity or NaN has no integer value");
-    }
-    double low = std::fmod(rounded, 256.0);
-    if (low < 0) {
-        low += 256.0;
-    }
-    return static_cast<int>(low);
-}
+namespace {
 
 double hueToChannel(double p, double q, double t) {
     if (t < 0) {
