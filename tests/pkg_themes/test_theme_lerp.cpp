@@ -14,6 +14,8 @@ private slots:
     void colours_data();
     void colours();
     void unsetColours();
+    void textStyles();
+    void decorations();
     void themeColoursMoveWithT_data();
     void themeColoursMoveWithT();
     void themeEndsExactlyAtTarget();
@@ -46,6 +48,51 @@ void TestThemeLerp::unsetColours() {
     QCOMPARE(lerpColor(std::nullopt, argb(0xFF102030), 0.0)->rgba(), 0x00102030u);
     QCOMPARE(lerpColor(argb(0xFF102030), std::nullopt, 0.0)->rgba(), 0xFF102030u);
     QCOMPARE(lerpColor(argb(0xFF102030), std::nullopt, 1.0)->rgba(), 0x00102030u);
+}
+
+void TestThemeLerp::textStyles() {
+    ZMTextStyle a;
+    a.fontSize = 12;
+    a.fontWeight = 400;
+    a.color = argb(0xFF000000);
+    a.fontFamily = QStringLiteral("A");
+    ZMTextStyle b;
+    b.fontSize = 18;
+    b.fontWeight = 700;
+    b.color = argb(0xFFFFFFFF);
+    b.fontFamily = QStringLiteral("B");
+
+    const ZMTextStyle early = *lerp(a, b, 0.25);
+    QCOMPARE(*early.fontSize, 13.5);
+    QCOMPARE(*early.fontWeight, 500);  // 475 to the nearest step of 100
+    QCOMPARE(early.color->rgba(), 0xFF3F3F3Fu);
+    QCOMPARE(*early.fontFamily, QStringLiteral("A"));
+    QCOMPARE(*lerp(a, b, 0.75)->fontFamily, QStringLiteral("B"));
+
+    // One side unset: the other style with its colour faded; sizes do not grow from zero.
+    const ZMTextStyle fading = *lerp(std::nullopt, b, 0.5);
+    QCOMPARE(*fading.fontSize, 18.0);
+    QCOMPARE(fading.color->rgba(), 0x80FFFFFFu);
+    QVERIFY(!lerp(std::optional<ZMTextStyle>(), std::nullopt, 0.5));
+}
+
+void TestThemeLerp::decorations() {
+    ZMBoxDecoration box;
+    box.color = argb(0xFF009688);
+    box.border = ZMBorder::all(ZMBorderSide{argb(0xFFCFD8DC), 2.0, ZMBorderStyle::solid});
+    box.borderRadius = 4.0;
+
+    // From nothing: fill and border fade in, widths and radius grow.
+    const ZMBoxDecoration half = *lerp(std::nullopt, box, 0.5);
+    QCOMPARE(half.color->rgba(), 0x80009688u);
+    QVERIFY(half.border->isUniform());
+    QCOMPARE(half.border->top.width, 1.0);
+    QCOMPARE(half.border->top.color.rgb(), argb(0xFFCFD8DC).rgb());
+    QCOMPARE(*half.borderRadius, 2.0);
+
+    QVERIFY(*lerp(box, box, 0.3) == box);
+    QVERIFY(*lerp(std::nullopt, box, 1.0) == box);
+    QVERIFY(!lerp(std::optional<ZMBoxDecoration>(), std::nullopt, 0.5));
 }
 
 void TestThemeLerp::themeColoursMoveWithT_data() {
