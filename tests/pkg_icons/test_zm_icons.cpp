@@ -59,7 +59,7 @@ void TestZMIcons::textForm_data() {
 void TestZMIcons::textForm() {
     QFETCH(int, index);
     QFETCH(QString, text);
-    QCOMPARE(toString(static_cast<ZMIcons>(index)), text);
+    QCOMPARE(zmIconsToString(static_cast<ZMIcons>(index)), text);
 }
 
 void TestZMIcons::impositionGlyphs_data() {
@@ -91,7 +91,7 @@ void TestZMIcons::glyphTableFamilies() {
     int lucide = 0;
     for (ZMIcons icon : zmIconsValues()) {
         const ZMIconGlyph& glyph = zmIconGlyph(icon);
-        QVERIFY2(glyph.codePoint != 0, qPrintable(toString(icon)));
+        QVERIFY2(glyph.codePoint != 0, qPrintable(zmIconsToString(icon)));
         QVERIFY(!glyph.matchTextDirection);
         const bool hasSvg = zmLucideIconsSvg(icon) != nullptr;
         if (glyph.fontFamily == QLatin1String(kZMImpositionIconsFamily)) {
@@ -102,7 +102,7 @@ void TestZMIcons::glyphTableFamilies() {
             ++material;
         } else {
             QCOMPARE(glyph.fontFamily, QLatin1String(kLucideFontFamily));
-            QVERIFY2(hasSvg, qPrintable(toString(icon)));
+            QVERIFY2(hasSvg, qPrintable(zmIconsToString(icon)));
             ++lucide;
         }
     }
@@ -135,7 +135,7 @@ void TestZMIcons::lucideTableMatchesEmbeddedList() {
 void TestZMIcons::everyLucideEntryIsAnEmbeddedOutline() {
     const auto& table = zmLucideIconsSvgTable();
     for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
-        const QString what = toString(it.key()) + QStringLiteral(" -> ") + it.value().name;
+        const QString what = zmIconsToString(it.key()) + QStringLiteral(" -> ") + it.value().name;
         QVERIFY2(QFile::exists(zmLucideResourcePath(it.value().name)), qPrintable(what));
         QVERIFY2(it.value().svg.contains(QStringLiteral("<svg")), qPrintable(what));
         QVERIFY2(it.value().svg.contains(QStringLiteral("stroke-width=\"2\"")), qPrintable(what));

@@ -319,7 +319,7 @@ QString zmIconsName(ZMIcons icon) {
     return QString::fromLatin1(kNames.at(static_cast<std::size_t>(icon)));
 }
 
-QString toString(ZMIcons icon) {
+QString zmIconsToString(ZMIcons icon) {
     return QStringLiteral("ZMIcons.") + zmIconsName(icon);
 }
 

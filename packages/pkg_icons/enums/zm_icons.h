@@ -322,7 +322,7 @@ inline constexpr int kZMIconsCount = 302;
 QString zmIconsName(ZMIcons icon);
 
 // The text form, "ZMIcons." followed by the name.
-QString toString(ZMIcons icon);
+QString zmIconsToString(ZMIcons icon);
 
 std::optional<ZMIcons> zmIconsFromName(QStringView name);
 
