@@ -68,7 +68,8 @@ private slots:
         QDir().mkpath(QFileInfo(fileName).absolutePath());
         QFile file(fileName);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("\x00\xff[[[garbage\n=\n\xfe", 18);
+        static const char garbage[] = "\x00\xff[[[garbage\n=\n\xfe";
+        file.write(garbage, sizeof(garbage) - 1);
         file.close();
         // A fresh process would read the file anew; QSettings caches per process, so ask
         // for a re-read explicitly.
