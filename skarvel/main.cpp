@@ -4,6 +4,7 @@
 #include "application/startup.h"
 #include "application/window_geometry.h"
 #include "pkg_widgets/common/zm_theme_bridge.h"
+#include "pkg_widgets/widgets/zm_custom_scroll_behavior.h"
 #include "startup_probe.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     skarvel::setApplicationIdentity();
     skarvel::ErrorReportHandler::install();
     pkg_widgets::installThemeBridge();
+    pkg_widgets::ZMCustomScrollBehavior::install(&app);
 
     static skarvel::ApplicationImpl application;
     const skarvel::RestoredGeometry geometry = skarvel::RestoredGeometry::read(application);
