@@ -380,6 +380,14 @@ private slots:
             << "a: *nowhere"
             << "{}"
             << R"(YAML error at line 1, column 5: unknown alias "nowhere")";
+        QTest::newRow("block scalar not indented")
+            << "extra:\n  block: |-\n  , b]\n    - {k: v}\n"
+            << "{}"
+            << "YAML error at line 3, column 1: block scalar not indented beyond its parent";
+        QTest::newRow("block scalars at their indentation")
+            << "a: |\n x\nb:\n- |\n y\n- k: >-\n    z\n     w\nc:\n  d: |2\n     v\n"
+            << R"({"version":"0.0.0","a":"x\n","b":["y\n",{"k":"z\n w"}],"c":{"d":" v\n"}})"
+            << "";
         QTest::newRow("two documents") << "name: a\n---\nname: b\n"
                                        << "{}"
                                        << "YAML error at line 2, column 1: more than one document";
@@ -397,6 +405,17 @@ private slots:
         QCOMPARE(p.hadError(), !error.isEmpty());
         QCOMPARE(p.errorText(), error);
         QCOMPARE(printed, error.isEmpty() ? QString() : QStringLiteral(".\n") + error + u'\n');
+    }
+
+    void nulCharacter() {
+        StderrCapture capture;
+        const QString text =
+            QStringLiteral("name: a\nzm_status: \u00e9x") + QChar(0) + QStringLiteral("y\n");
+        const ZMPubspec p = ZMPubspec::fromString(text);
+        capture.text();
+        QCOMPARE(p.errorText(),
+                 QStringLiteral("YAML error at line 2, column 14: NUL character in the text"));
+        QVERIFY(!p.name.value());
     }
 
     void errorNamesTheDirectory() {

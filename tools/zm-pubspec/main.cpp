@@ -81,7 +81,9 @@ int main(int argc, char** argv) {
             return kManifestError;
         }
     } else if (json) {
-        write(stdout, QString::fromStdString(pubspec.toJson().dump(2)) + u'\n');
+        write(stdout, QString::fromStdString(pubspec.toJson().dump(
+                          2, ' ', false, pkg_pubspec::Json::error_handler_t::replace)) +
+                          u'\n');
     } else {
         write(stdout, pubspec.toString());
     }

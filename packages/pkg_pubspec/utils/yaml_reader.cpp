@@ -2,6 +2,7 @@
 
 #include <libfyaml.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,14 +67,22 @@ std::string position(fy_event* event) {
 // Builds the tree from the parser's events.
 class TreeBuilder {
 public:
+    explicit TreeBuilder(std::string_view input) : input_(input) {}
+
     void scalar(fy_event* event) {
         fy_token* value = event->scalar.value;
         const std::string_view text = tokenText(value);
         const std::string_view tag = tokenText(event->scalar.tag);
+        const fy_scalar_style style = fy_token_scalar_style(value);
         YamlNode::Kind kind = YamlNode::Kind::text;
-        if (fy_token_scalar_style(value) == FYSS_PLAIN && tag != "!" &&
-            tag != "tag:yaml.org,2002:str") {
+        if (style == FYSS_PLAIN && tag != "!" && tag != "tag:yaml.org,2002:str") {
             kind = plainScalarKind(text);
+        }
+        if (style == FYSS_LITERAL || style == FYSS_FOLDED) {
+            checkBlockIndentation(value, event);
+        }
+        if (!isValidUtf8(text)) {
+            throw YamlError("YAML error" + position(event) + ": invalid UTF-8 in a scalar");
         }
         countNodes(1, event);
         YamlNode node(kind, std::string(text));
@@ -91,6 +100,9 @@ public:
         }
         Frame frame;
         frame.node.kind = kind;
+        if (const fy_mark* mark = fy_event_start_mark(event)) {
+            frame.column = mark->column;
+        }
         frame.anchored = anchor != nullptr;
         frame.anchor = tokenText(anchor);
         frame.sizeBefore = nodes_ - 1;
@@ -141,6 +153,8 @@ private:
         bool anchored = false;
         std::size_t sizeBefore = 0;
         std::size_t childHeight = 0;
+        // The indentation of a block collection: where its first entry starts.
+        int column = -1;
         std::unordered_set<std::string> keys;
     };
 
@@ -150,6 +164,76 @@ private:
         std::size_t size;
         std::size_t height;
     };
+
+    // libfyaml 0.7 accepts a block scalar whose lines are not indented beyond its parent
+    // collection and then returns bytes from outside the text; such a scalar is an error
+    // anyway.
+    void checkBlockIndentation(fy_token* value, fy_event* event) const {
+        const fy_mark* start = fy_token_start_mark(value);
+        const fy_mark* end = fy_token_end_mark(value);
+        if (start == nullptr || end == nullptr || end->input_pos > input_.size() ||
+            start->input_pos > end->input_pos) {
+            return;
+        }
+        const std::string_view span =
+            input_.substr(start->input_pos, end->input_pos - start->input_pos);
+        const int parent = stack_.empty() ? -1 : stack_.back().column;
+        int column = start->column;
+        for (char c : span) {
+            if (c == '\n') {
+                column = 0;
+            } else if (c == ' ') {
+                ++column;
+            } else if (c != '\r') {
+                if (column <= parent) {
+                    throw YamlError("YAML error" + position(event) +
+                                    ": block scalar not indented beyond its parent");
+                }
+                return;
+            }
+        }
+    }
+
+    static bool isValidUtf8(std::string_view s) {
+        for (std::size_t i = 0; i < s.size();) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            if (c < 0x80) {
+                ++i;
+                continue;
+            }
+            std::size_t length = 0;
+            char32_t cp = 0;
+            if (c >= 0xC2 && c <= 0xDF) {
+                length = 2;
+                cp = c & 0x1F;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                length = 3;
+                cp = c & 0x0F;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                length = 4;
+                cp = c & 0x07;
+            } else {
+                return false;
+            }
+            if (i + length > s.size()) {
+                return false;
+            }
+            for (std::size_t k = 1; k < length; ++k) {
+                const auto b = static_cast<unsigned char>(s[i + k]);
+                if ((b & 0xC0) != 0x80) {
+                    return false;
+                }
+                cp = (cp << 6) | (b & 0x3F);
+            }
+            // Overlong forms, surrogates and values beyond Unicode.
+            if ((length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000) ||
+                (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+                return false;
+            }
+            i += length;
+        }
+        return true;
+    }
 
     void countNodes(std::size_t n, fy_event* event) {
         nodes_ += n;
@@ -208,6 +292,7 @@ private:
         }
     }
 
+    std::string_view input_;
     std::vector<Frame> stack_;
     std::vector<Anchor> anchors_;
     std::optional<YamlNode> root_;
@@ -229,6 +314,19 @@ std::string firstError(fy_diag* diag) {
 }  // namespace
 
 YamlNode readYaml(std::string_view text) {
+    // YAML allows no NUL character; libfyaml takes one for the end of the input inside some
+    // scalars and then hands out bytes from beyond it.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        const std::string_view before = text.substr(0, nul);
+        const std::size_t lineStart = before.rfind('\n') + 1;  // npos + 1 == 0
+        const auto line = std::count(before.begin(), before.end(), '\n') + 1;
+        const auto column =
+            std::count_if(before.begin() + std::ptrdiff_t(lineStart), before.end(),
+                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }) +
+            1;
+        throw YamlError("YAML error at line " + std::to_string(line) + ", column " +
+                        std::to_string(column) + ": NUL character in the text");
+    }
     fy_diag_cfg diagConfig;
     fy_diag_cfg_default(&diagConfig);
     diagConfig.fp = nullptr;
@@ -249,7 +347,7 @@ YamlNode readYaml(std::string_view text) {
         throw YamlError("YAML error: out of memory");
     }
 
-    TreeBuilder builder;
+    TreeBuilder builder(text);
     while (true) {
         const Event event(parser.get());
         if (!event) {
