@@ -15,7 +15,9 @@ using pkg_pubspec::ZMPubspec;
 // escaped quotes in a row when its text is formatted; the leak is inside the library and
 // happens with its plain event API too. Its frames carry no symbols, so the suppression names
 // the library; the tests, which run without it, would still show a misuse of the parser.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfyaml.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfyaml.so\n";
+}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // The reader reports every error on standard error. libFuzzer's close_fd_mask=2 discards
@@ -31,8 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QString text =
-        QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const ZMPubspec pubspec = ZMPubspec::fromString(text);
     const QString yaml = pubspec.toString();
     const Json tree = pubspec.toJson();

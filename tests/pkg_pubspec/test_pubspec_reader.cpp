@@ -357,6 +357,13 @@ private slots:
             << R"({"version":"0.0.0","u":[null,null,null,null,"",true,true,false,31,15,-12,3,)"
                R"(1.5,1000.0,"7","1.2.3","yes","0x",0.5]})"
             << "";
+        QTest::newRow("scalar texts")
+            << "u:\n  - plain  inner  blanks   # comment\n  - 'it''s # no comment'\n"
+               "  - \"tab\\there \\\"q\\\"\"\n  - folded\n    plain\n  - \"two\n    lines\"\n"
+               "  - {k: 'v' , w: \"x\" }\n"
+            << "{\"version\":\"0.0.0\",\"u\":[\"plain  inner  blanks\",\"it's # no comment\","
+               "\"tab\\there \\\"q\\\"\",\"folded plain\",\"two lines\",{\"k\":\"v\",\"w\":\"x\"}]}"
+            << "";
         QTest::newRow("tags that make texts") << "u: [!!str 12, ! 13, !!int 14]"
                                               << R"({"version":"0.0.0","u":["12","13",14]})"
                                               << "";

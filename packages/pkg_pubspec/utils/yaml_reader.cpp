@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kMaxNodes = 100000;
 constexpr std::size_t kMaxDepth = 100;
 // Maps with more keys than this check for duplicates through a hash set.
-constexpr std::size_t kLinearKeyCheck = 16;
+constexpr std::size_t kLinearKeyCheck = 64;
 
 struct DiagDeleter {
     void operator()(fy_diag* diag) const { fy_diag_destroy(diag); }
@@ -71,18 +71,21 @@ public:
 
     void scalar(fy_event* event) {
         fy_token* value = event->scalar.value;
-        const std::string_view text = tokenText(value);
-        const std::string_view tag = tokenText(event->scalar.tag);
         const fy_scalar_style style = fy_token_scalar_style(value);
+        std::string_view text;
+        if (!directText(value, style, text)) {
+            if (style == FYSS_LITERAL || style == FYSS_FOLDED) {
+                checkBlockIndentation(value, event);
+            }
+            text = tokenText(value);
+            if (!isValidUtf8(text)) {
+                throw YamlError("YAML error" + position(event) + ": invalid UTF-8 in a scalar");
+            }
+        }
+        const std::string_view tag = tokenText(event->scalar.tag);
         YamlNode::Kind kind = YamlNode::Kind::text;
         if (style == FYSS_PLAIN && tag != "!" && tag != "tag:yaml.org,2002:str") {
             kind = plainScalarKind(text);
-        }
-        if (style == FYSS_LITERAL || style == FYSS_FOLDED) {
-            checkBlockIndentation(value, event);
-        }
-        if (!isValidUtf8(text)) {
-            throw YamlError("YAML error" + position(event) + ": invalid UTF-8 in a scalar");
         }
         countNodes(1, event);
         YamlNode node(kind, std::string(text));
@@ -164,6 +167,32 @@ private:
         std::size_t size;
         std::size_t height;
     };
+
+    // A one-line scalar without escapes is its span of the input; taking it from there
+    // spares libfyaml formatting (and allocating) a copy of every scalar.
+    bool directText(fy_token* value, fy_scalar_style style, std::string_view& text) const {
+        if (style != FYSS_PLAIN && style != FYSS_SINGLE_QUOTED && style != FYSS_DOUBLE_QUOTED) {
+            return false;
+        }
+        const fy_mark* start = fy_token_start_mark(value);
+        const fy_mark* end = fy_token_end_mark(value);
+        if (start == nullptr || end == nullptr || end->input_pos > input_.size() ||
+            start->input_pos > end->input_pos) {
+            return false;
+        }
+        const std::string_view span =
+            input_.substr(start->input_pos, end->input_pos - start->input_pos);
+        const char escape = style == FYSS_SINGLE_QUOTED   ? '\''
+                            : style == FYSS_DOUBLE_QUOTED ? '\\'
+                                                          : '\n';
+        for (char c : span) {
+            if (c == '\n' || c == '\r' || c == escape) {
+                return false;
+            }
+        }
+        text = span;
+        return true;
+    }
 
     // libfyaml 0.7 accepts a block scalar whose lines are not indented beyond its parent
     // collection and then returns bytes from outside the text; such a scalar is an error
