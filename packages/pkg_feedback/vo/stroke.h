@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QPainterPath>
+
+namespace pkg_feedback {
+
+// How a path is drawn. The defaults are the canvas's default paint: opaque black, filled,
+// hairline, flat caps, mitred joins, anti-aliased.
+struct StrokePaint {
+    enum class Style { fill, stroke };
+
+    QColor color = QColor::fromRgba(0xFF000000);
+    Style style = Style::fill;
+    double strokeWidth = 0.0;
+    Qt::PenCapStyle cap = Qt::FlatCap;
+    Qt::PenJoinStyle join = Qt::MiterJoin;
+    bool antiAlias = true;
+
+    bool operator==(const StrokePaint&) const = default;
+};
+
+// One freehand stroke: a polyline in the drawing surface's own coordinates (the application's
+// unscaled logical pixels) and the paint that was current when it began.
+struct Stroke {
+    QPainterPath path;
+    StrokePaint paint;
+};
+
+}  // namespace pkg_feedback
