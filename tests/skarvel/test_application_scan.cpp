@@ -342,6 +342,37 @@ private slots:
                  qPrintable(err));
     }
 
+    // addAppInfo on a manifest that vanished or turned into a folder after the listing.
+    void manifestGoneAfterListing_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("removed") << "removed"
+                                 << "cannot read the manifest: No such file";
+        QTest::newRow("a folder") << "folder"
+                                  << "cannot read the manifest: Is a directory";
+    }
+    void manifestGoneAfterListing() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString bundle = makeBundle(dir.path(), QStringLiteral("Tool.app"), nullptr);
+        const QString manifest = ApplicationScan::manifestOf(bundle);
+        if (kind == u"folder") {
+            QVERIFY(QDir().mkpath(manifest));
+        }
+        std::vector<AppInfo> list{AppInfo(QStringLiteral("/x/Other.app"), Qt::red,
+                                          QStringLiteral("Other"), QStringLiteral("other"),
+                                          QStringLiteral("1.0.0"))};
+        bool added = true;
+        const QString err = captureStderr(
+            [&] { added = ApplicationScan(dir.path()).addAppInfo(list, bundle, manifest); });
+        QVERIFY(!added);
+        QCOMPARE(int(list.size()), 1);
+        QVERIFY2(
+            err.startsWith(QStringLiteral("Skipped ") + bundle + QStringLiteral(": ") + reason),
+            qPrintable(err));
+    }
+
     // No applications folder: an empty catalogue, nothing thrown.
     void missingRoot_data() {
         QTest::addColumn<QString>("kind");

@@ -11,7 +11,9 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -34,6 +36,25 @@ fs::path nativePath(const QString& path) {
 bool fileExists(const QString& path) {
     std::error_code ec;
     return fs::is_regular_file(fs::status(nativePath(path), ec));
+}
+
+// The whole file; false with errno set when it cannot be read. Plain C streams: this is
+// most of the scan's time, and they make fewer system calls than QFile.
+bool readFile(const QString& path, QByteArray& bytes) {
+    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    char buffer[8192];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        bytes.append(buffer, qsizetype(n));
+    }
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno;
+    std::fclose(file);
+    errno = error;
+    return !failed;
 }
 
 // An unusable manifest; the text says why.
@@ -152,13 +173,10 @@ std::optional<AppInfo> ApplicationScan::readAppInfo(const QString& bundle,
     QString description;
     QString version = QStringLiteral("null");
     try {
-        QFile file(manifest);
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw Skip{QStringLiteral("cannot read the manifest: ") + file.errorString()};
-        }
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            throw Skip{QStringLiteral("cannot read the manifest: ") + file.errorString()};
+        QByteArray bytes;
+        if (!readFile(manifest, bytes)) {
+            throw Skip{QStringLiteral("cannot read the manifest: ") +
+                       QString::fromLocal8Bit(std::strerror(errno))};
         }
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         (void)QString(utf8(bytes));
