@@ -6,13 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
-
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     for dir in fuzz/corpus/*/; do targets+=("$(basename "$dir")"); done
 fi
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target "${targets[@]}"
 
 pids=()
 for t in "${targets[@]}"; do
@@ -20,7 +20,8 @@ for t in "${targets[@]}"; do
     mkdir -p "$work"
     (
         ASAN_OPTIONS=detect_leaks=1 "build/fuzz/fuzz/$t" -max_total_time="$seconds" \
-            -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 "$work" "fuzz/corpus/$t" \
+            -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="build/fuzz/$t-" \
+            "$work" "fuzz/corpus/$t" \
             >"build/fuzz/$t.log" 2>&1 && echo "fuzz $t: no crash in ${seconds} s" \
             || { echo "fuzz $t: FAILED"; tail -n 60 "build/fuzz/$t.log"; exit 1; }
     ) &

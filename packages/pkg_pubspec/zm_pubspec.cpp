@@ -262,48 +262,49 @@ private:
         known.push_back(key);
     }
 
-    // One package's specification; nothing for a null one.
-    static std::unique_ptr<Dependency> parseDependency(const QString& name, const YamlNode& spec) {
-        if (spec.isNull()) {
+    // One package's source; nothing for a null one.
+    static std::unique_ptr<Dependency> parseDependency(const QString& name,
+                                                       const YamlNode& source) {
+        if (source.isNull()) {
             return nullptr;
         }
-        if (spec.isText()) {
+        if (source.isText()) {
             auto hosted = std::make_unique<HostedDependency>(name);
-            hosted->setValue(parseConstraint(spec.toQString()));
+            hosted->setValue(parseConstraint(source.toQString()));
             return hosted;
         }
-        if (!spec.isMap()) {
+        if (!source.isMap()) {
             notImplemented();
         }
-        if (const YamlNode* server = spec.find("hosted")) {
+        if (const YamlNode* server = source.find("hosted")) {
             auto hosted = std::make_unique<HostedDependency>(name);
             if (server->isMap()) {
                 hosted->hosted.setValue(Uri::tryParse(requiredText(server->find("url"), "url")));
                 const YamlNode* inner = server->find("version");
                 const YamlNode* version =
-                    inner != nullptr && !inner->isNull() ? inner : spec.find("version");
+                    inner != nullptr && !inner->isNull() ? inner : source.find("version");
                 hosted->setValue(parseConstraint(requiredText(version, "version")));
             } else if (server->isText()) {
                 hosted->hosted.setValue(Uri::tryParse(server->toQString()));
-                hosted->setValue(parseConstraint(requiredText(spec.find("version"), "version")));
+                hosted->setValue(parseConstraint(requiredText(source.find("version"), "version")));
             } else {
                 notImplemented();
             }
             return hosted;
         }
-        if (const YamlNode* path = spec.find("path"); path != nullptr && !spec.find("url")) {
+        if (const YamlNode* path = source.find("path"); path != nullptr && !source.find("url")) {
             auto local = std::make_unique<PathDependency>(name);
             local->setValue(Uri::tryParse(requiredText(path, "path")));
             return local;
         }
-        if (const YamlNode* sdk = spec.find("sdk")) {
+        if (const YamlNode* sdk = source.find("sdk")) {
             auto fromSdk = std::make_unique<SdkDependency>(name);
             fromSdk->setValue(textOrNothing(sdk, "sdk"));
             return fromSdk;
         }
-        const YamlNode* details = &spec;
+        const YamlNode* details = &source;
         auto git = std::make_unique<GitDependency>(name);
-        if (const YamlNode* repository = spec.find("git")) {
+        if (const YamlNode* repository = source.find("git")) {
             if (repository->isMap()) {
                 git->setValue(Uri::tryParse(requiredText(repository->find("url"), "url")));
                 details = repository;
@@ -312,7 +313,7 @@ private:
             } else {
                 notImplemented();
             }
-        } else if (const YamlNode* url = spec.find("url")) {
+        } else if (const YamlNode* url = source.find("url")) {
             git->setValue(Uri::tryParse(requiredText(url, "url")));
         } else {
             notImplemented();

@@ -169,12 +169,12 @@ private slots:
         QTest::newRow("dependencies empty map") << "dependencies: {}"
                                                 << R"({"version":"0.0.0"})"
                                                 << "";
-        QTest::newRow("dependency without specification") << "dependencies:\n  a:\n"
+        QTest::newRow("dependency without source") << "dependencies:\n  a:\n"
                                                           << R"({"version":"0.0.0"})"
                                                           << "";
         QTest::newRow("dependencies as list") << "dependencies: [a]"
                                               << R"({"version":"0.0.0"})" << kNotImplemented;
-        QTest::newRow("specification kinds")
+        QTest::newRow("source kinds")
             << "dependencies:\n"
                "  text: ^1.0.0\n"
                "  hosted_map:\n    hosted: {url: https://pub.example.com, version: '>=2.0.0'}\n"
@@ -219,7 +219,7 @@ private slots:
         QTest::newRow("path as number") << "dependencies:\n  a:\n    path: 3"
                                         << R"({"version":"0.0.0"})"
                                         << R"(Expected a text for "path", got an integer.)";
-        QTest::newRow("specification as number") << "dependencies:\n  a: 3"
+        QTest::newRow("source as number") << "dependencies:\n  a: 3"
                                                  << R"({"version":"0.0.0"})" << kNotImplemented;
         QTest::newRow("bad constraint") << "dependencies:\n  a: '>=x'"
                                         << R"({"version":"0.0.0"})"

@@ -14,7 +14,7 @@ public:
     virtual const QString& key() const = 0;
     // Orders dependencies of mixed kinds: hosted, then SDK, path and git, each by name.
     virtual QString sortKey() const = 0;
-    // Adds "name -> specification" to map.
+    // Adds "name -> source" to map.
     virtual void toJson(Json& map) const = 0;
     virtual QString toString() const = 0;
 };

@@ -4,17 +4,17 @@ namespace pkg_pubspec {
 
 void GitDependency::toJson(Json& map) const {
     const std::string url = value() ? value()->toString().toStdString() : std::string();
-    Json spec = Json::object();
+    Json source = Json::object();
     if (!ref.isPresent() && !path.isPresent()) {
-        spec["git"] = url;
+        source["git"] = url;
     } else {
         Json git = Json::object();
         git["url"] = url;
         ref.toJson(git);
         path.toJson(git);
-        spec["git"] = std::move(git);
+        source["git"] = std::move(git);
     }
-    map[key().toStdString()] = std::move(spec);
+    map[key().toStdString()] = std::move(source);
 }
 
 }  // namespace pkg_pubspec

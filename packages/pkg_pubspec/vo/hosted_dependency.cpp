@@ -5,10 +5,10 @@ namespace pkg_pubspec {
 void HostedDependency::toJson(Json& map) const {
     const std::string constraint = value() ? value()->toString().toStdString() : std::string();
     if (hosted.isPresent() && hosted.value()) {
-        Json spec = Json::object();
-        spec["hosted"] = hosted.value()->toString().toStdString();
-        spec["version"] = constraint;
-        map[key().toStdString()] = std::move(spec);
+        Json source = Json::object();
+        source["hosted"] = hosted.value()->toString().toStdString();
+        source["version"] = constraint;
+        map[key().toStdString()] = std::move(source);
     } else {
         map[key().toStdString()] = constraint;
     }

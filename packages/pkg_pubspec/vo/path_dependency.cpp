@@ -3,9 +3,9 @@
 namespace pkg_pubspec {
 
 void PathDependency::toJson(Json& map) const {
-    Json spec = Json::object();
-    spec["path"] = value() ? value()->toString().toStdString() : std::string();
-    map[key().toStdString()] = std::move(spec);
+    Json source = Json::object();
+    source["path"] = value() ? value()->toString().toStdString() : std::string();
+    map[key().toStdString()] = std::move(source);
 }
 
 }  // namespace pkg_pubspec

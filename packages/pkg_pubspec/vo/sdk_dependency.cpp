@@ -3,9 +3,9 @@
 namespace pkg_pubspec {
 
 void SdkDependency::toJson(Json& map) const {
-    Json spec = Json::object();
-    spec["sdk"] = value() ? value()->toStdString() : std::string();
-    map[key().toStdString()] = std::move(spec);
+    Json source = Json::object();
+    source["sdk"] = value() ? value()->toStdString() : std::string();
+    map[key().toStdString()] = std::move(source);
 }
 
 }  // namespace pkg_pubspec

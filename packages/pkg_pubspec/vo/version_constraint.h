@@ -9,7 +9,7 @@
 
 namespace pkg_pubspec {
 
-// A range of semantic versions as written in dependency specifications: "any", an exact
+// A range of semantic versions as written in dependency sources: "any", an exact
 // version, "^1.2.3", or comparisons (">=1.2.0 <2.0.0", "<", "<=", ">", ">=").
 class VersionConstraint {
 public:

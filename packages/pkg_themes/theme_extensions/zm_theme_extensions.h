@@ -23,7 +23,8 @@ public:
     template <class T>
     const T* find() const {
         for (const ZMThemeExtensionPtr& r : records_) {
-            if (typeid(*r) == typeid(T)) {
+            const ZMThemeExtension& record = *r;
+            if (typeid(record) == typeid(T)) {
                 return static_cast<const T*>(r.get());
             }
         }
