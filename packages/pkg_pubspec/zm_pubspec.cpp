@@ -548,8 +548,11 @@ private:
         known.push_back(key);
     }
 
-    void parseUriList(const YamlNode& root, Known& known, KeyList<Uri>& list,
-                      std::string_view key) {
+    // Shared by the list keys: a list is required; its items are converted by `items`,
+    // which drops what does not fit.
+    template <class T>
+    void parseList(const YamlNode& root, Known& known, KeyList<T>& list, std::string_view key,
+                   std::vector<T> (*items)(const YamlNode&)) {
         const YamlNode* node = root.find(key);
         if (node == nullptr) {
             return;
@@ -557,21 +560,18 @@ private:
         if (!node->isList()) {
             notImplemented();
         }
-        list.setValue(uriItems(*node));
+        list.setValue(items(*node));
         known.push_back(key);
+    }
+
+    void parseUriList(const YamlNode& root, Known& known, KeyList<Uri>& list,
+                      std::string_view key) {
+        parseList(root, known, list, key, &uriItems);
     }
 
     void parseTextList(const YamlNode& root, Known& known, KeyList<QString>& list,
                        std::string_view key) {
-        const YamlNode* node = root.find(key);
-        if (node == nullptr) {
-            return;
-        }
-        if (!node->isList()) {
-            notImplemented();
-        }
-        list.setValue(textItems(*node));
-        known.push_back(key);
+        parseList(root, known, list, key, &textItems);
     }
 
     ZMPubspec& p_;
