@@ -190,29 +190,26 @@ ZMColorScheme BaseTheme::styleColorScheme(const ZMColorScheme& base, const Color
     return s;
 }
 
-ZMTextTheme BaseTheme::styleTextTheme(const ZMThemeData& base) const {
-    ZMTextTheme t = base.textTheme;
+namespace {
+// The kit's body sizes, and titles derived from one title style at the kit's sizes.
+ZMTextTheme withKitSizes(ZMTextTheme t, const ZMTextStyle& title) {
     t.bodyLarge.fontSize = 16;
     t.bodyMedium.fontSize = 14;
     t.bodySmall.fontSize = 12;
-    const ZMTextStyle& title = base.textTheme.titleLarge;
     t.titleLarge = titleAt(title, 18);
     t.titleMedium = titleAt(title, 14);
     t.titleSmall = titleAt(title, 12);
     return t;
 }
+}  // namespace
+
+ZMTextTheme BaseTheme::styleTextTheme(const ZMThemeData& base) const {
+    return withKitSizes(base.textTheme, base.textTheme.titleLarge);
+}
 
 ZMTextTheme BaseTheme::stylePrimaryTextTheme(const ZMThemeData& base) const {
-    ZMTextTheme t = base.primaryTextTheme;
-    t.bodyLarge.fontSize = 16;
-    t.bodyMedium.fontSize = 14;
-    t.bodySmall.fontSize = 12;
     // The titles come from the ordinary text theme, colour included.
-    const ZMTextStyle& title = base.textTheme.titleLarge;
-    t.titleLarge = titleAt(title, 18);
-    t.titleMedium = titleAt(title, 14);
-    t.titleSmall = titleAt(title, 12);
-    return t;
+    return withKitSizes(base.primaryTextTheme, base.textTheme.titleLarge);
 }
 
 ZMAppBarTheme BaseTheme::styleAppBarTheme(const ZMThemeData& base, const Colors& c) const {
