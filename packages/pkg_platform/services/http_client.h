@@ -1,0 +1,96 @@
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+#include <QString>
+
+#include "pkg_platform/vo/http_response.h"
+
+namespace pkg_platform {
+
+namespace detail {
+class HttpTransfer;
+}
+
+// One request under way, and then its outcome. Signals arrive on the thread that made the
+// request; the network itself is driven on a worker thread, so nothing here ever blocks.
+// Destroying the reply cancels the transfer.
+class HttpReply : public QObject {
+    Q_OBJECT
+
+public:
+    ~HttpReply() override;
+
+    QString method() const { return method_; }
+    QString url() const { return url_; }
+    bool isFinished() const { return finished_; }
+
+    // An answer arrived (any status). For a download: a 2xx answer, written completely
+    // and, when a checksum was given, matching it; the file is then at filePath().
+    bool succeeded() const { return succeeded_; }
+    // Why the request failed; empty on success.
+    QString errorText() const { return errorText_; }
+    // The answer. For a download the body holds only the body of a non-2xx answer.
+    const HttpResponse& response() const { return response_; }
+    // Downloads: the target file and the lower-case hex SHA-256 of the bytes written.
+    QString filePath() const { return filePath_; }
+    QString sha256() const { return sha256_; }
+
+    // Stops the transfer; finished() follows with the error text "Cancelled".
+    void cancel();
+
+signals:
+    // Bytes received so far and the announced total (-1 while unknown). Reports are merged
+    // when the receiver is slower than the network; the last one before finished() is final.
+    void progress(qint64 received, qint64 total);
+    // Exactly once, after which every accessor holds the outcome.
+    void finished();
+
+private:
+    friend class HttpClient;
+    friend class detail::HttpTransfer;
+    HttpReply(QString method, QString url, QObject* parent);
+
+    std::shared_ptr<detail::HttpTransfer> transfer_;
+    QString method_;
+    QString url_;
+    bool finished_ = false;
+    bool succeeded_ = false;
+    QString errorText_;
+    HttpResponse response_;
+    QString filePath_;
+    QString sha256_;
+    qint64 lastReceived_ = 0;
+    qint64 lastTotal_ = -1;
+};
+
+// HTTP requests with a connection time-out only: a server that accepts at once may take as
+// long as it likes to answer. Redirects are never followed, no headers of our own are sent.
+// Replies are children of the client; delete a reply (deleteLater in finished()) when done.
+class HttpClient : public QObject {
+    Q_OBJECT
+
+public:
+    // connectTimeoutMs <= 0 leaves curl's own connection time-out.
+    explicit HttpClient(int connectTimeoutMs = 0, QObject* parent = nullptr);
+
+    int connectTimeoutMs() const { return connectTimeoutMs_; }
+    void setConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
+
+    HttpReply* get(const QString& url);
+    HttpReply* put(const QString& url, const QByteArray& body = QByteArray());
+
+    // GET url streamed into a temporary file beside targetPath, which replaces targetPath
+    // only when the answer is 2xx, complete, flushed to disk and, when expectedSha256 (hex)
+    // is given, matching it. On any failure the temporary file is removed and an existing
+    // targetPath is left as it was.
+    HttpReply* download(const QString& url, const QString& targetPath,
+                        const QString& expectedSha256 = QString());
+
+private:
+    HttpReply* start(HttpReply* reply, std::shared_ptr<detail::HttpTransfer> transfer);
+    int connectTimeoutMs_;
+};
+
+}  // namespace pkg_platform

@@ -1,0 +1,331 @@
+#include "pkg_platform/services/smtp_client.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include "pkg_platform/common/curl_worker.h"
+
+namespace pkg_platform {
+
+namespace mail_headers {
+
+namespace {
+
+bool isPlainAscii(const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString withoutLineBreaks(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
+}
+
+// UTF-8 encoded words of at most 75 characters, never splitting a character.
+QString encodedWords(const QString& text) {
+    QStringList words;
+    QByteArray chunk;
+    auto flush = [&] {
+        if (!chunk.isEmpty()) {
+            words << QStringLiteral("=?UTF-8?B?") + QString::fromLatin1(chunk.toBase64()) +
+                         QStringLiteral("?=");
+            chunk.clear();
+        }
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray bytes = text.mid(i, len).toUtf8();
+        i += len - 1;
+        // 45 bytes give 60 base64 characters, 72 with the "=?UTF-8?B?" and "?=" around them.
+        if (chunk.size() + bytes.size() > 45) {
+            flush();
+        }
+        chunk += bytes;
+    }
+    flush();
+    return words.join(u' ');
+}
+
+}  // namespace
+
+QString unstructured(const QString& text) {
+    const QString flat = withoutLineBreaks(text);
+    return isPlainAscii(flat) ? flat : encodedWords(flat);
+}
+
+QString mailbox(const MailAddress& address) {
+    const QString name = withoutLineBreaks(address.displayName).trimmed();
+    if (name.isEmpty()) {
+        return address.address;
+    }
+    QString phrase;
+    if (!isPlainAscii(name)) {
+        phrase = encodedWords(name);
+    } else {
+        static const QString kSpecials = QStringLiteral("()<>[]:;@\\,.\"");
+        bool special = false;
+        for (QChar c : name) {
+            special = special || kSpecials.contains(c);
+        }
+        if (special) {
+            QString quoted = name;
+            quoted.replace(u'\\', QStringLiteral("\\\\"));
+            quoted.replace(u'"', QStringLiteral("\\\""));
+            phrase = u'"' + quoted + u'"';
+        } else {
+            phrase = name;
+        }
+    }
+    return phrase + QStringLiteral(" <") + address.address + u'>';
+}
+
+}  // namespace mail_headers
+
+namespace detail {
+
+namespace {
+
+bool isSafeAddress(const QString& address) {
+    if (address.isEmpty()) {
+        return false;
+    }
+    for (QChar c : address) {
+        if (c.unicode() <= 0x20 || c == u'<' || c == u'>' || c == u',' || c.unicode() == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString joinMailboxes(const QList<MailAddress>& addresses) {
+    QStringList out;
+    for (const MailAddress& a : addresses) {
+        out << mail_headers::mailbox(a);
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+QString quotedParameter(QString value) {
+    value = mail_headers::unstructured(value);
+    value.replace(u'\\', QStringLiteral("\\\\"));
+    value.replace(u'"', QStringLiteral("\\\""));
+    return u'"' + value + u'"';
+}
+
+}  // namespace
+
+class SmtpTransfer : public Transfer {
+public:
+    SmtpTransfer(SmtpSettings settings, SmtpReply* reply)
+        : settings_(std::move(settings)), reply_(reply) {
+        setReceiver(reply);
+    }
+
+    ~SmtpTransfer() override {
+        curl_mime_free(mime_);
+        curl_slist_free_all(recipients_);
+        curl_slist_free_all(headers_);
+        for (curl_slist* list : partHeaders_) {
+            curl_slist_free_all(list);
+        }
+    }
+
+    // Sets up the easy handle; an error text when the message cannot be sent safely.
+    QString prepare(const MailMessage& message) {
+        if (settings_.host.isEmpty()) {
+            return QStringLiteral("No SMTP relay host given");
+        }
+        if (message.to.isEmpty() && message.cc.isEmpty()) {
+            return QStringLiteral("The mail has no recipient");
+        }
+        QList<MailAddress> all{message.from};
+        all += message.to;
+        all += message.cc;
+        for (const MailAddress& a : all) {
+            if (!isSafeAddress(a.address)) {
+                return QStringLiteral("Not a usable mail address: \"%1\"").arg(a.address);
+            }
+        }
+
+        QString host = settings_.host;
+        if (host.contains(u':') && !host.startsWith(u'[')) {
+            host = u'[' + host + u']';
+        }
+        relay_ = QStringLiteral("%1:%2").arg(host).arg(settings_.port);
+        setText(CURLOPT_URL, QStringLiteral("smtp://") + relay_);
+        curl_easy_setopt(easy(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        curl_easy_setopt(easy(), CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy(), CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!settings_.caFile.isEmpty()) {
+            setText(CURLOPT_CAINFO, settings_.caFile);
+        }
+        if (settings_.replyTimeoutMs > 0) {
+            const long ms = settings_.replyTimeoutMs;
+            curl_easy_setopt(easy(), CURLOPT_CONNECTTIMEOUT_MS, ms);
+            // This curl counts the reply time-out in whole seconds.
+            curl_easy_setopt(easy(), CURLOPT_SERVER_RESPONSE_TIMEOUT, (ms + 999) / 1000);
+        }
+        curl_easy_setopt(easy(), CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy(), CURLOPT_XFERINFOFUNCTION, &SmtpTransfer::onProgress);
+        curl_easy_setopt(easy(), CURLOPT_XFERINFODATA, this);
+
+        setText(CURLOPT_MAIL_FROM, u'<' + message.from.address + u'>');
+        for (const MailAddress& a : message.to + message.cc) {
+            recipients_ =
+                curl_slist_append(recipients_, (u'<' + a.address + u'>').toUtf8().constData());
+        }
+        curl_easy_setopt(easy(), CURLOPT_MAIL_RCPT, recipients_);
+        recipientCount_ = message.to.size() + message.cc.size();
+
+        addHeader(QStringLiteral("Date: ") +
+                  QDateTime::currentDateTime().toString(Qt::RFC2822Date));
+        addHeader(QStringLiteral("From: ") + mail_headers::mailbox(message.from));
+        if (!message.to.isEmpty()) {
+            addHeader(QStringLiteral("To: ") + joinMailboxes(message.to));
+        }
+        if (!message.cc.isEmpty()) {
+            addHeader(QStringLiteral("Cc: ") + joinMailboxes(message.cc));
+        }
+        addHeader(QStringLiteral("Subject: ") + mail_headers::unstructured(message.subject));
+        curl_easy_setopt(easy(), CURLOPT_HTTPHEADER, headers_);
+
+        mime_ = curl_mime_init(easy());
+        if (message.htmlBody.isEmpty()) {
+            addText(mime_, message.textBody, "text/plain; charset=utf-8");
+        } else {
+            curl_mime* alternative = curl_mime_init(easy());
+            addText(alternative, message.textBody, "text/plain; charset=utf-8");
+            addText(alternative, message.htmlBody, "text/html; charset=utf-8");
+            curl_mimepart* part = curl_mime_addpart(mime_);
+            curl_mime_subparts(part, alternative);
+            curl_mime_type(part, "multipart/alternative");
+        }
+        for (const MailAttachment& attachment : message.attachments) {
+            curl_mimepart* part = curl_mime_addpart(mime_);
+            curl_mime_data(part, attachment.data.constData(),
+                           static_cast<size_t>(attachment.data.size()));
+            curl_mime_type(part, attachment.contentType.toUtf8().constData());
+            curl_mime_encoder(part, "base64");
+            curl_slist* headers = nullptr;
+            if (!attachment.contentId.isEmpty()) {
+                headers =
+                    curl_slist_append(headers, (QStringLiteral("Content-ID: ") +
+                                                mail_headers::unstructured(attachment.contentId))
+                                                   .toUtf8()
+                                                   .constData());
+            }
+            QString disposition = QStringLiteral("Content-Disposition: attachment");
+            if (!attachment.fileName.isEmpty()) {
+                disposition += QStringLiteral("; filename=") + quotedParameter(attachment.fileName);
+            }
+            headers = curl_slist_append(headers, disposition.toUtf8().constData());
+            // The part keeps the list; freeing it stays ours, after the transfer.
+            curl_mime_headers(part, headers, 0);
+            partHeaders_.push_back(headers);
+        }
+        curl_easy_setopt(easy(), CURLOPT_MIMEPOST, mime_);
+        return QString();
+    }
+
+    void fail(const QString& error) { deliver(false, error, QString()); }
+
+    void done(CURLcode code) override {
+        if (isCancelled() || code == CURLE_ABORTED_BY_CALLBACK) {
+            deliver(false, QStringLiteral("Cancelled"), QString());
+            return;
+        }
+        if (code != CURLE_OK) {
+            deliver(false, QStringLiteral("SMTP relay %1: %2").arg(relay_, errorText(code)),
+                    QString());
+            return;
+        }
+        double connect = 0;
+        double total = 0;
+        curl_easy_getinfo(easy(), CURLINFO_CONNECT_TIME, &connect);
+        curl_easy_getinfo(easy(), CURLINFO_TOTAL_TIME, &total);
+        deliver(true, QString(),
+                QStringLiteral("Sent to %1 recipient(s) through %2: connected in %3 s, "
+                               "sent in %4 s")
+                    .arg(recipientCount_)
+                    .arg(relay_)
+                    .arg(connect, 0, 'f', 3)
+                    .arg(total, 0, 'f', 3));
+    }
+
+private:
+    static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return static_cast<SmtpTransfer*>(user)->isCancelled() ? 1 : 0;
+    }
+
+    void setText(CURLoption option, const QString& value) {
+        curl_easy_setopt(easy(), option, value.toUtf8().constData());
+    }
+
+    void addHeader(const QString& line) {
+        headers_ = curl_slist_append(headers_, line.toUtf8().constData());
+    }
+
+    void addText(curl_mime* mime, const QString& text, const char* type) {
+        curl_mimepart* part = curl_mime_addpart(mime);
+        const QByteArray bytes = text.toUtf8();
+        curl_mime_data(part, bytes.constData(), static_cast<size_t>(bytes.size()));
+        curl_mime_type(part, type);
+        // Keeps every byte, CR LF included, and keeps lines short for the relay.
+        curl_mime_encoder(part, "quoted-printable");
+    }
+
+    void deliver(bool ok, const QString& error, const QString& report) {
+        SmtpReply* reply = reply_;
+        post([reply, ok, error, report] {
+            reply->finished_ = true;
+            reply->succeeded_ = ok;
+            reply->errorText_ = error;
+            reply->report_ = report;
+            emit reply->finished();
+        });
+    }
+
+    SmtpSettings settings_;
+    SmtpReply* reply_;
+    QString relay_;
+    qsizetype recipientCount_ = 0;
+    curl_mime* mime_ = nullptr;
+    curl_slist* recipients_ = nullptr;
+    curl_slist* headers_ = nullptr;
+    std::vector<curl_slist*> partHeaders_;
+};
+
+}  // namespace detail
+
+SmtpReply::SmtpReply(QObject* parent) : QObject(parent) {}
+
+SmtpReply::~SmtpReply() {
+    if (transfer_) {
+        transfer_->dropReceiver();
+        transfer_->cancel();
+        detail::CurlWorker::instance().wake();
+    }
+}
+
+SmtpClient::SmtpClient(QObject* parent) : QObject(parent) {}
+
+SmtpReply* SmtpClient::send(const SmtpSettings& settings, const MailMessage& message) {
+    auto* reply = new SmtpReply(this);
+    auto transfer = std::make_shared<detail::SmtpTransfer>(settings, reply);
+    reply->transfer_ = transfer;
+    const QString problem = transfer->prepare(message);
+    if (!problem.isEmpty()) {
+        transfer->fail(problem);
+        return reply;
+    }
+    detail::CurlWorker::instance().start(std::move(transfer));
+    return reply;
+}
+
+}  // namespace pkg_platform

@@ -1,0 +1,468 @@
+// A small package repository server for demos and tests. It answers the requests the
+// program sends to its repository, from a folder:
+//
+//   DIR/packages/<name>.json                  answer to GET /api/packages/<name>, as stored
+//   DIR/installers/<name>/<version>/<file>    installer file: GET /installers/<name>/versions/
+//                                             <version>/<file>; GET /api/installers/... of the
+//                                             same path answers {"size": .., "sha256": ..}
+//
+// PUT /api/record/<name>/<version>/<user>/<host>/<os> appends one tab-separated line of the
+// decoded values to the --record-log file; GET /packages/<name> is a small HTML page.
+// Options for tests inject faults: --delay-ms, --status, --not-json, --close-midway,
+// --slow-download. It listens on 127.0.0.1 only and prints its address once it listens.
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+    int port = 8080;
+    fs::path data;
+    fs::path recordLog;
+    int delayMs = 0;
+    int status = 0;
+    bool notJson = false;
+    bool closeMidway = false;
+    bool slowDownload = false;
+};
+
+constexpr const char* kUsage =
+    "usage: demo-repository --port N --data DIR [--record-log FILE] [--delay-ms N]\n"
+    "                       [--status N] [--not-json] [--close-midway] [--slow-download]\n"
+    "  --port 0 picks a free port; the address is printed once the server listens.\n";
+
+std::optional<Options> parseOptions(int argc, char** argv) {
+    Options options;
+    bool haveData = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= argc) {
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        auto number = [&](int& out) {
+            const auto text = value();
+            if (!text) {
+                return false;
+            }
+            char* end = nullptr;
+            const long n = std::strtol(text->c_str(), &end, 10);
+            if (end == text->c_str() || *end != '\0' || n < 0 || n > 1000000) {
+                return false;
+            }
+            out = static_cast<int>(n);
+            return true;
+        };
+        if (arg == "--port") {
+            if (!number(options.port) || options.port > 65535) {
+                return std::nullopt;
+            }
+        } else if (arg == "--data") {
+            const auto text = value();
+            if (!text) {
+                return std::nullopt;
+            }
+            options.data = *text;
+            haveData = true;
+        } else if (arg == "--record-log") {
+            const auto text = value();
+            if (!text) {
+                return std::nullopt;
+            }
+            options.recordLog = *text;
+        } else if (arg == "--delay-ms") {
+            if (!number(options.delayMs)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--status") {
+            if (!number(options.status) || options.status < 100 || options.status > 599) {
+                return std::nullopt;
+            }
+        } else if (arg == "--not-json") {
+            options.notJson = true;
+        } else if (arg == "--close-midway") {
+            options.closeMidway = true;
+        } else if (arg == "--slow-download") {
+            options.slowDownload = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!haveData) {
+        return std::nullopt;
+    }
+    return options;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// The request target's path split at "/" and each segment percent-decoded on its own, so an
+// encoded "/" stays inside its segment. Empty on a malformed escape.
+std::optional<std::vector<std::string>> pathSegments(const std::string& target) {
+    const std::string path = target.substr(0, target.find('?'));
+    if (path.empty() || path[0] != '/') {
+        return std::nullopt;
+    }
+    std::vector<std::string> segments;
+    std::string current;
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            segments.push_back(current);
+            current.clear();
+        } else if (path[i] == '%') {
+            if (i + 2 >= path.size()) {
+                return std::nullopt;
+            }
+            const int hi = hexValue(path[i + 1]);
+            const int lo = hexValue(path[i + 2]);
+            if (hi < 0 || lo < 0) {
+                return std::nullopt;
+            }
+            current += static_cast<char>(hi * 16 + lo);
+            i += 2;
+        } else {
+            current += path[i];
+        }
+    }
+    return segments;
+}
+
+// A decoded segment that may name a file or folder under the data folder.
+bool isSafeName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+std::string htmlEscape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+// Control characters would break the record log's lines; they are logged as %XX.
+std::string logField(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            char buffer[4];
+            std::snprintf(buffer, sizeof buffer, "%%%02X", b);
+            out += buffer;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::string sha256Hex(const fs::path& path) {
+    QFile file(QString::fromStdString(path.string()));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (file.open(QIODevice::ReadOnly)) {
+        hash.addData(&file);
+    }
+    return hash.result().toHex().toStdString();
+}
+
+void setJson(httplib::Response& res, int status, const nlohmann::json& body) {
+    res.status = status;
+    res.set_content(body.dump(), "application/json");
+}
+
+void setNotFound(httplib::Response& res, const std::string& what) {
+    setJson(res, 404, {{"error", what + " not found"}});
+}
+
+class Repository {
+public:
+    explicit Repository(Options options) : options_(std::move(options)) {}
+
+    void handle(const httplib::Request& req, httplib::Response& res) {
+        if (options_.delayMs > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(options_.delayMs));
+        }
+        if (options_.status != 0) {
+            res.status = options_.status;
+            if (options_.status >= 300 && options_.status <= 399) {
+                res.set_header("Location", "/packages/moved");
+            }
+            res.set_content(nlohmann::json{{"status", options_.status}}.dump(), "application/json");
+            return;
+        }
+        const auto segments = pathSegments(req.target);
+        if (!segments) {
+            setJson(res, 400, {{"error", "malformed path"}});
+            return;
+        }
+        const std::vector<std::string>& s = *segments;
+        // Segments that name files must stay inside the data folder; records name none.
+        const bool isRecord = s.size() > 1 && s[0] == "api" && s[1] == "record";
+        for (const std::string& segment : s) {
+            if (isRecord ? segment.empty() : !isSafeName(segment)) {
+                setJson(res, 400, {{"error", "bad path segment"}});
+                return;
+            }
+        }
+        const bool get = req.method == "GET" || req.method == "HEAD";
+        if (get && s.size() == 3 && s[0] == "api" && s[1] == "packages") {
+            packageAnswer(s[2], res);
+        } else if (get && s.size() == 6 && s[0] == "api" && s[1] == "installers" &&
+                   s[3] == "versions") {
+            installerAnswer(s[2], s[4], s[5], res);
+        } else if (get && s.size() == 5 && s[0] == "installers" && s[2] == "versions") {
+            installerFile(s[1], s[3], s[4], res);
+        } else if (req.method == "PUT" && s.size() == 7 && s[0] == "api" && s[1] == "record") {
+            record({s.begin() + 2, s.end()}, res);
+        } else if (get && s.size() == 2 && s[0] == "packages") {
+            packagePage(s[1], res);
+        } else {
+            setJson(res, 404, {{"error", "no such request"}});
+        }
+    }
+
+private:
+    fs::path packageFile(const std::string& name) const {
+        return options_.data / "packages" / (name + ".json");
+    }
+
+    fs::path installerPath(const std::string& name, const std::string& version,
+                           const std::string& file) const {
+        return options_.data / "installers" / name / version / file;
+    }
+
+    bool notJson(httplib::Response& res) const {
+        if (!options_.notJson) {
+            return false;
+        }
+        res.status = 200;
+        res.set_content("<html><body>This is not JSON</body></html>", "text/html");
+        return true;
+    }
+
+    void packageAnswer(const std::string& name, httplib::Response& res) const {
+        if (notJson(res)) {
+            return;
+        }
+        const auto content = readFile(packageFile(name));
+        if (!content) {
+            setNotFound(res, "package " + name);
+            return;
+        }
+        res.status = 200;
+        res.set_content(*content, "application/json");
+    }
+
+    void installerAnswer(const std::string& name, const std::string& version,
+                         const std::string& file, httplib::Response& res) const {
+        if (notJson(res)) {
+            return;
+        }
+        const fs::path path = installerPath(name, version, file);
+        std::error_code error;
+        if (!fs::is_regular_file(path, error)) {
+            setNotFound(res, "installer " + file);
+            return;
+        }
+        setJson(res, 200, {{"size", fs::file_size(path, error)}, {"sha256", sha256Hex(path)}});
+    }
+
+    void installerFile(const std::string& name, const std::string& version, const std::string& file,
+                       httplib::Response& res) const {
+        const fs::path path = installerPath(name, version, file);
+        std::error_code error;
+        if (!fs::is_regular_file(path, error)) {
+            setNotFound(res, "installer " + file);
+            return;
+        }
+        auto content = readFile(path);
+        if (!content) {
+            setJson(res, 500, {{"error", "cannot read installer"}});
+            return;
+        }
+        auto bytes = std::make_shared<std::string>(std::move(*content));
+        const size_t size = bytes->size();
+        const bool closeMidway = options_.closeMidway;
+        const bool slow = options_.slowDownload;
+        res.status = 200;
+        res.set_content_provider(
+            size, "application/octet-stream",
+            [bytes, size, closeMidway, slow](size_t offset, size_t length,
+                                             httplib::DataSink& sink) {
+                if (closeMidway && offset >= size / 2) {
+                    return false;  // closes the connection before the announced length
+                }
+                size_t chunk = std::min<size_t>(length, slow ? 1024 : 64 * 1024);
+                if (closeMidway) {
+                    chunk = std::min(chunk, size / 2 - offset);
+                }
+                if (slow) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+                return sink.write(bytes->data() + offset, chunk);
+            });
+    }
+
+    void record(const std::vector<std::string>& values, httplib::Response& res) {
+        if (!options_.recordLog.empty()) {
+            std::string line;
+            for (size_t i = 0; i < values.size(); ++i) {
+                line += (i == 0 ? "" : "\t") + logField(values[i]);
+            }
+            std::lock_guard lock(logMutex_);
+            std::ofstream log(options_.recordLog, std::ios::app | std::ios::binary);
+            log << line << '\n';
+            log.flush();
+            if (!log) {
+                setJson(res, 500, {{"error", "cannot write the record log"}});
+                return;
+            }
+        }
+        setJson(res, 200, nlohmann::json::object());
+    }
+
+    void packagePage(const std::string& name, httplib::Response& res) const {
+        const auto content = readFile(packageFile(name));
+        if (!content) {
+            res.status = 404;
+            res.set_content("<!DOCTYPE html><html><body><p>No package " + htmlEscape(name) +
+                                "</p></body></html>",
+                            "text/html");
+            return;
+        }
+        std::string version;
+        std::string description;
+        const auto json = nlohmann::json::parse(*content, nullptr, false);
+        if (json.is_object() && json.contains("latest") && json["latest"].is_object() &&
+            json["latest"].contains("pubspec") && json["latest"]["pubspec"].is_object()) {
+            const auto& pubspec = json["latest"]["pubspec"];
+            if (pubspec.contains("version") && pubspec["version"].is_string()) {
+                version = pubspec["version"].get<std::string>();
+            }
+            if (pubspec.contains("description") && pubspec["description"].is_string()) {
+                description = pubspec["description"].get<std::string>();
+            }
+        }
+        std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" +
+                           htmlEscape(name) + "</title></head><body><h1>" + htmlEscape(name) +
+                           "</h1>";
+        if (!description.empty()) {
+            html += "<p>" + htmlEscape(description) + "</p>";
+        }
+        if (!version.empty()) {
+            html += "<p>Latest version: " + htmlEscape(version) + "</p>";
+            std::error_code error;
+            const fs::path folder = options_.data / "installers" / name / version;
+            if (fs::is_directory(folder, error)) {
+                html += "<ul>";
+                for (const auto& entry : fs::directory_iterator(folder, error)) {
+                    const std::string file = entry.path().filename().string();
+                    html += "<li>" + htmlEscape(file) + "</li>";
+                }
+                html += "</ul>";
+            }
+        }
+        html += "</body></html>";
+        res.status = 200;
+        res.set_content(html, "text/html; charset=utf-8");
+    }
+
+    Options options_;
+    std::mutex logMutex_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto options = parseOptions(argc, argv);
+    if (!options) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    std::error_code error;
+    if (!fs::is_directory(options->data, error)) {
+        std::cerr << "demo-repository: no data folder " << options->data << '\n';
+        return 2;
+    }
+    Repository repository(*options);
+    httplib::Server server;
+    auto handler = [&repository](const httplib::Request& req, httplib::Response& res) {
+        repository.handle(req, res);
+    };
+    server.Get(".*", handler);
+    server.Put(".*", handler);
+    server.Post(".*", handler);
+    server.Delete(".*", handler);
+
+    int port = options->port;
+    if (port == 0) {
+        port = server.bind_to_any_port("127.0.0.1");
+    } else if (!server.bind_to_port("127.0.0.1", port)) {
+        port = -1;
+    }
+    if (port <= 0) {
+        std::cerr << "demo-repository: cannot listen on 127.0.0.1:" << options->port << '\n';
+        return 1;
+    }
+    std::cout << "demo-repository listening on http://127.0.0.1:" << port << std::endl;
+    return server.listen_after_bind() ? 0 : 1;
+}
