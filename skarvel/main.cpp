@@ -1,4 +1,9 @@
+#include <QCoreApplication>
+
+#include <cstdio>
+
 #include "application/application_impl.h"
+#include "application/command_line.h"
 #include "application/error_report_handler.h"
 #include "application/skarvel_application.h"
 #include "application/startup.h"
@@ -8,16 +13,29 @@
 #include "startup_probe.h"
 
 int main(int argc, char** argv) {
+    // Console modes run without a display.
+    if (skarvel::CommandLine::wantsConsole(argc, argv)) {
+        QCoreApplication console(argc, argv);
+        return skarvel::runConsole(skarvel::CommandLine::parse(console.arguments()), stdout,
+                                   stderr);
+    }
+
     skarvel::SkarvelApplication app(argc, argv);
+    // The toolkit has taken its own options out of the arguments by now.
+    const skarvel::CommandLine commandLine = skarvel::CommandLine::parse(app.arguments());
+    if (!commandLine.error.isEmpty()) {
+        return skarvel::runConsole(commandLine, stdout, stderr);
+    }
     skarvel::setApplicationIdentity();
     skarvel::ErrorReportHandler::install();
+    skarvel::initLicense();
     pkg_widgets::installThemeBridge();
     pkg_widgets::ZMCustomScrollBehavior::install(&app);
 
     static skarvel::ApplicationImpl application;
     const skarvel::RestoredGeometry geometry = skarvel::RestoredGeometry::read(application);
 
-    QWidget* window = skarvel::buildApplicationTree(application);
+    QWidget* window = skarvel::buildApplicationTree(application, commandLine.applicationsRoot());
     window->setAttribute(Qt::WA_DeleteOnClose);
     skarvel::StartupProbe::installIfRequested(window);
     skarvel::showRestored(window, geometry);

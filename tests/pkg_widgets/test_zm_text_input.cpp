@@ -81,9 +81,20 @@ void TestZMTextInput::decoration() {
     const ZMInputDecoration decoration = input.state().inputDecoration();
     QCOMPARE(decoration.labelText, labelText);
     QCOMPARE(decoration.hintText, std::optional<QString>(hintText));
-    QCOMPARE(input.field()->placeholderText(), hintText);
-    QCOMPARE(input.labelWidget()->isVisibleTo(&input), labelText.has_value());
+    // A label that never floats stands in the empty field in place of the hint.
+    QCOMPARE(input.field()->placeholderText(), labelText.value_or(hintText));
+    QVERIFY(!input.labelWidget()->isVisibleTo(&input));
     QCOMPARE(input.field()->accessibleName(), labelText.value_or(QString()));
+
+    // A floating label is a caption above the field, and the hint is the placeholder.
+    Filter floating;
+    floating.label = label;
+    floating.hint = hint;
+    ZMTextInput::Options options = floating.options();
+    options.decoration.floatingLabelBehavior = ZMFloatingLabelBehavior::automatic;
+    ZMTextInput captioned(options);
+    QCOMPARE(captioned.field()->placeholderText(), hintText);
+    QCOMPARE(captioned.labelWidget()->isVisibleTo(&captioned), labelText.has_value());
 }
 
 void TestZMTextInput::decorationKeepsTheBaseAndRendersIt() {
@@ -97,7 +108,7 @@ void TestZMTextInput::decorationKeepsTheBaseAndRendersIt() {
     QCOMPARE(decoration.floatingLabelBehavior, ZMFloatingLabelBehavior::never);
     QVERIFY(decoration.enabled);
     QVERIFY(!input.field()->hasFrame());
-    QCOMPARE(input.labelWidget()->text(), QStringLiteral("Text"));
+    QCOMPARE(input.field()->placeholderText(), QStringLiteral("Text"));
 
     // The providers are asked again on every render.
     filter.label = QStringLiteral("null");

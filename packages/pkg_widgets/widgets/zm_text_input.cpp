@@ -84,10 +84,14 @@ void ZMTextInput::render() {
     applyTextStyle(field_, style);
     field_->setAlignment(options_.textAlign);
     field_->setFrame(decoration.hasBorder);
-    field_->setPlaceholderText(decoration.hintText.value_or(QString()));
+    // A label that never floats sits inside the empty field in place of the hint.
+    const bool inlineLabel = decoration.labelText.has_value() &&
+                             decoration.floatingLabelBehavior == ZMFloatingLabelBehavior::never;
+    field_->setPlaceholderText(inlineLabel ? *decoration.labelText
+                                           : decoration.hintText.value_or(QString()));
     field_->setAccessibleName(decoration.labelText.value_or(QString()));
 
-    label_->setVisible(decoration.labelText.has_value());
+    label_->setVisible(decoration.labelText.has_value() && !inlineLabel);
     label_->setText(decoration.labelText.value_or(QString()));
     pkg_themes::ZMTextStyle labelStyle = style;
     labelStyle.fontSize = options_.fontSize * kLabelScale;

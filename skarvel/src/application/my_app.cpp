@@ -20,7 +20,7 @@ using pkg_themes::ZMThemeData;
 using pkg_themes::ZMThemeModel;
 using pkg_themes::ZMThemeScope;
 
-MyApp::MyApp(QWidget* parent) : QWidget(parent) {
+MyApp::MyApp(QWidget* parent, const QString& applicationsRoot) : QWidget(parent) {
     setObjectName(QStringLiteral("MyApp"));
     window()->setWindowTitle(QStringLiteral("Skarvel"));
     pkg_core_ui::NavigatorKey::attach(this);
@@ -41,7 +41,7 @@ MyApp::MyApp(QWidget* parent) : QWidget(parent) {
         this, [this](ZMDarkModeModel& darkMode, ZMThemeModel& themes) {
             render(darkMode.themeMode() == ZMThemeMode::dark ? themes.dark() : themes.light());
         });
-    layout->addWidget(new MyPage(this));
+    layout->addWidget(new MyPage(this, applicationsRoot));
 
     windowListener_ = new WindowGeometryListener(window(), []() -> pkg_core_ui::IApplication& {
         return pkg_state_management::ZMProvider<pkg_core_ui::IApplication>::of(

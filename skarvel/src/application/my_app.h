@@ -20,7 +20,7 @@ class MyApp : public QWidget {
 public:
     static constexpr int kThemeAnimationMs = 200;
 
-    explicit MyApp(QWidget* parent);
+    MyApp(QWidget* parent, const QString& applicationsRoot);
 
     WindowGeometryListener* windowListener() const { return windowListener_; }
     const pkg_themes::ZMThemeData& shownTheme() const { return shown_; }

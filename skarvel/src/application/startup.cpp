@@ -1,7 +1,9 @@
 #include "startup.h"
 
+#include <QFile>
 #include <QGuiApplication>
 
+#include "models/frequently_used_model.h"
 #include "my_app.h"
 #include "pkg_application_scaffold/models/zm_scaffold_model.h"
 #include "pkg_core/vo/zm_build_version.h"
@@ -12,6 +14,8 @@
 #include "pkg_state_management/common/zm_provider.h"
 #include "pkg_state_management/widgets/zm_multi_provider.h"
 #include "pkg_themes/models/zm_theme_model.h"
+#include "pkg_widgets/common/zm_license_registry.h"
+#include "pkg_widgets/widgets/zm_about.h"
 #include "skarvel_build_settings.h"
 
 namespace skarvel {
@@ -39,7 +43,53 @@ void setApplicationIdentity() {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Skarvel"));
 }
 
-QWidget* buildApplicationTree(pkg_core_ui::IApplication& application) {
+void initLicense() {
+    using pkg_widgets::ZMLicenseRegistry;
+    const QString legalName = QString::fromUtf8(build_settings::kOrganisationLegalName);
+    const QString year = pkg_widgets::ZMAbout::buildYear(ownBuildVersion());
+    ZMLicenseRegistry::addLicense(
+        {{QStringLiteral("Skarvel")},
+         QStringLiteral("Copyright \u00A9 %1 %2. All rights reserved.\n\n"
+                        "Skarvel is proprietary software of %2 for the use of its staff. "
+                        "It may not be copied or given to others without written permission.")
+             .arg(year, legalName)});
+    ZMLicenseRegistry::addLicense(
+        {{QStringLiteral("Qt 6")},
+         QStringLiteral("Copyright \u00A9 The Qt Company Ltd. and other contributors.\n\n"
+                        "Used under the GNU Lesser General Public License version 3 "
+                        "(LGPL-3.0-only), linked dynamically. The licence text is at "
+                        "https://www.gnu.org/licenses/lgpl-3.0.html and the sources at "
+                        "https://download.qt.io.")});
+    ZMLicenseRegistry::addLicense(
+        {{QStringLiteral("libfyaml")},
+         QStringLiteral("Copyright \u00A9 Pantelis Antoniou.\n\nMIT License: permission is "
+                        "granted, free of charge, to deal in the software without restriction, "
+                        "provided the copyright notice and this permission notice are included. "
+                        "THE SOFTWARE IS PROVIDED \"AS IS\", WITHOUT WARRANTY OF ANY KIND.")});
+    ZMLicenseRegistry::addLicense(
+        {{QStringLiteral("JSON for Modern C++ (nlohmann/json)")},
+         QStringLiteral("Copyright \u00A9 2013-2022 Niels Lohmann.\n\nMIT License: "
+                        "permission is granted, free of charge, to deal in the software without "
+                        "restriction, provided the copyright notice and this permission notice "
+                        "are included. THE SOFTWARE IS PROVIDED \"AS IS\", WITHOUT WARRANTY OF "
+                        "ANY KIND.")});
+    ZMLicenseRegistry::addLicense(
+        {{QStringLiteral("libcurl")},
+         QStringLiteral("Copyright \u00A9 Daniel Stenberg and many contributors.\n\ncurl "
+                        "license (MIT/X derivative): permission to use, copy, modify and "
+                        "distribute this software for any purpose with or without fee is "
+                        "granted, provided the copyright notice and this permission notice "
+                        "appear in all copies.")});
+    // The icon set's own licence file travels with its icons.
+    QFile lucide(QStringLiteral(":/pkg_icons/lucide/LICENSE"));
+    if (lucide.open(QIODevice::ReadOnly)) {
+        ZMLicenseRegistry::addLicense(
+            {{QStringLiteral("Lucide icons")}, QString::fromUtf8(lucide.readAll()).trimmed()});
+    }
+}
+
+QWidget* buildApplicationTree(pkg_core_ui::IApplication& application,
+                              const QString& applicationsRoot) {
     using pkg_dark_mode::ZMDarkModeModel;
     return new pkg_state_management::ZMMultiProvider(
         {
@@ -60,8 +110,9 @@ QWidget* buildApplicationTree(pkg_core_ui::IApplication& application) {
                     }
                 }),
             made<pkg_themes::ZMThemeModel>(),
+            made<FrequentlyUsedModel>(),
         },
-        [](QWidget* context) { return new MyApp(context); });
+        [applicationsRoot](QWidget* context) { return new MyApp(context, applicationsRoot); });
 }
 
 }  // namespace skarvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <QWidget>
 
 namespace pkg_core_ui {
@@ -14,6 +16,12 @@ void setApplicationIdentity();
 // The shared models, in their fixed order, above the application root. Each model is
 // created once, here; an entry's creation can see the entries before it, never after.
 // The returned top-level widget is the program's window.
-QWidget* buildApplicationTree(pkg_core_ui::IApplication& application);
+// applicationsRoot: the folder the catalogue scans.
+QWidget* buildApplicationTree(pkg_core_ui::IApplication& application,
+                              const QString& applicationsRoot = QStringLiteral("/Applications"));
+
+// Registers the licences the about box shows: the program's own and those of the libraries
+// and icons it ships with.
+void initLicense();
 
 }  // namespace skarvel

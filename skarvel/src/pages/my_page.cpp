@@ -1,10 +1,34 @@
 #include "my_page.h"
 
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPromise>
+#include <QSet>
+#include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <unordered_map>
+
+#include "models/frequently_used_model.h"
 #include "pkg_application_scaffold/widgets/zm_app_bar.h"
 #include "pkg_application_scaffold/widgets/zm_scaffold.h"
+#include "pkg_core/extensions/string_extension.h"
 #include "pkg_dark_mode/widgets/zm_dark_mode_toggle_button.h"
+#include "pkg_icons/enums/zm_icons.h"
+#include "pkg_state_management/common/zm_provider.h"
+#include "pkg_state_management/common/zm_selector.h"
+#include "pkg_widgets/widgets/zm_about.h"
+#include "pkg_widgets/widgets/zm_build_version_text.h"
+#include "pkg_widgets/widgets/zm_icon_button.h"
+#include "pkg_widgets/widgets/zm_text_input.h"
+#include "services/application_scan.h"
+#include "skarvel_build_settings.h"
+#include "widgets/app_widget.h"
+#include "widgets/catalogue_section.h"
+#include "widgets/list_filter.h"
+#include "widgets/refresh_area.h"
 
 namespace skarvel {
 
@@ -12,11 +36,31 @@ using pkg_application_scaffold::ZMAppBar;
 using pkg_application_scaffold::ZMScaffold;
 
 namespace {
+constexpr qreal kFilterWidth = 150;
+constexpr int kFilterGap = 10;
 constexpr qreal kToggleSize = 24;
 constexpr int kToggleRightPadding = 12;
+constexpr int kFooterPadding = 10;
+constexpr int kFooterGap = 10;
+
+QWidget* gap(int width, QWidget* parent) {
+    auto* spacer = new QWidget(parent);
+    spacer->setFixedSize(width, 1);
+    return spacer;
+}
+
+pkg_widgets::ZMIconButton* iconOnlyButton(pkg_icons::ZMIcons icon, const QString& name,
+                                          QWidget* parent) {
+    auto* button = new pkg_widgets::ZMIconButton(icon, nullptr, false, parent);
+    button->setToolTip(name);
+    button->setAccessibleName(name);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
 }  // namespace
 
-MyPage::MyPage(QWidget* parent) : QWidget(parent) {
+MyPage::MyPage(QWidget* parent, QString applicationsRoot)
+    : QWidget(parent), applicationsRoot_(std::move(applicationsRoot)) {
     setObjectName(QStringLiteral("MyPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -27,8 +71,258 @@ MyPage::MyPage(QWidget* parent) : QWidget(parent) {
     scaffold_ = new ZMScaffold(appBar, body, this);
     layout->addWidget(scaffold_);
 
-    appBar->addAction(new pkg_dark_mode::ZMDarkModeToggleButton(
-        kToggleSize, QMargins(0, 0, kToggleRightPadding, 0), appBar->actionsHost()));
+    QPointer<MyPage> page(this);
+    listFilter_ = new ListFilter(
+        kFilterWidth,
+        [page](const QString& text) {
+            // A report may arrive after the page is gone.
+            if (page != nullptr) {
+                page->ON_ListFilter(text);
+            }
+        },
+        appBar->actionsHost(), this);
+    appBar->addAction(listFilter_);
+    appBar->addAction(gap(kFilterGap, appBar->actionsHost()));
+    auto* toggle = new pkg_dark_mode::ZMDarkModeToggleButton(
+        kToggleSize, QMargins(0, 0, kToggleRightPadding, 0), appBar->actionsHost());
+    toggle->setAccessibleName(QStringLiteral("Dark mode"));
+    toggle->setToolTip(QStringLiteral("Dark mode"));
+    appBar->addAction(toggle);
+
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    refreshArea_ = new RefreshArea([this] { return ON_Refresh(); }, body);
+    list_ = new QWidget;
+    list_->setObjectName(QStringLiteral("Catalogue"));
+    listLayout_ = new QVBoxLayout(list_);
+    listLayout_->setContentsMargins(0, 0, 0, 0);
+    listLayout_->setSpacing(0);
+    listLayout_->addStretch(1);
+    refreshArea_->setWidget(list_);
+    column->addWidget(refreshArea_, 1);
+    footer_ = buildFooter();
+    column->addWidget(footer_);
+
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        listFilter_->input()->field()->setFocus(Qt::ShortcutFocusReason);
+        listFilter_->input()->field()->selectAll();
+    });
+    QList<QKeySequence> refreshKeys = QKeySequence::keyBindings(QKeySequence::Refresh);
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}) {
+        if (!refreshKeys.contains(key)) {
+            refreshKeys << key;
+        }
+    }
+    for (const QKeySequence& key : refreshKeys) {
+        auto* refresh = new QShortcut(key, this);
+        connect(refresh, &QShortcut::activated, refreshArea_, &RefreshArea::refresh);
+    }
+
+    init();
+    frequentlyUsedModel_ = &pkg_state_management::ZMProvider<FrequentlyUsedModel>::of(this);
+    // get() makes a new list on every call, so every notification rebuilds the list.
+    new pkg_state_management::ZMSelector<FrequentlyUsedModel, QStringList>(
+        this, [](FrequentlyUsedModel& model) { return model.get(); },
+        [this](FrequentlyUsedModel&, const QStringList& used) {
+            used_ = used;
+            renderCatalogue(used_);
+        });
+}
+
+QWidget* MyPage::buildFooter() {
+    auto* footer = new QWidget(this);
+    footer->setObjectName(QStringLiteral("Footer"));
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(kFooterPadding, kFooterPadding, kFooterPadding, kFooterPadding);
+    row->setSpacing(0);
+    auto* about =
+        new pkg_widgets::ZMAbout(QStringLiteral("Skarvel"),
+                                 QString::fromUtf8(build_settings::kOrganisationLegalName), footer);
+    row->addWidget(about);
+    row->addSpacing(kFooterGap);
+    auto* repository =
+        iconOnlyButton(pkg_icons::ZMIcons::pubDev, QStringLiteral("Repository page"), footer);
+    repository->setObjectName(QStringLiteral("ZMPubDevPage"));
+    row->addWidget(repository);
+    row->addSpacing(kFooterGap);
+    auto* feedback =
+        iconOnlyButton(pkg_icons::ZMIcons::bugReport, QStringLiteral("Feedback"), footer);
+    feedback->setObjectName(QStringLiteral("FeedbackButton"));
+    row->addWidget(feedback);
+    row->addStretch(1);
+    row->addWidget(new pkg_widgets::ZMBuildVersionText(footer));
+    footerFocus_ = {about, repository, feedback};
+    return footer;
+}
+
+QList<CatalogueSection*> MyPage::sections() const {
+    QList<CatalogueSection*> shown;
+    for (int i = 0; i < listLayout_->count(); ++i) {
+        auto* section = qobject_cast<CatalogueSection*>(listLayout_->itemAt(i)->widget());
+        if (section != nullptr && !section->isHidden()) {
+            shown << section;
+        }
+    }
+    return shown;
+}
+
+CatalogueSection* MyPage::section(const QString& groupTitle) const {
+    CatalogueSection* found = groups_.value(groupTitle);
+    return found != nullptr && !found->isHidden() ? found : nullptr;
+}
+
+void MyPage::init() {
+    ++scanGeneration_;
+    applications_ = ApplicationScan(applicationsRoot_).scan();
+    if (frequentlyUsedModel_ != nullptr) {
+        renderCatalogue(used_);
+    }
+}
+
+bool MyPage::CB_Filter(const AppInfo& app) const {
+    return filterText_.isEmpty() ||
+           pkg_core::StringExtension::containsIgnoreCase(app.description(), filterText_);
+}
+
+void MyPage::ON_ListFilter(const QString& text) {
+    if (text == filterText_) {
+        return;
+    }
+    filterText_ = text;
+    renderCatalogue(used_);
+}
+
+QFuture<void> MyPage::ON_Refresh() {
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    QTimer::singleShot(0, this, [this, promise] {
+        try {
+            init();
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
+}
+
+void MyPage::renderCatalogue(const QStringList& used) {
+    setUpdatesEnabled(false);
+    QList<CatalogueSection*> order;
+
+    if (!used.isEmpty()) {
+        std::vector<AppInfo> entries;
+        for (const QString& name : used) {
+            auto found = std::find_if(applications_.begin(), applications_.end(),
+                                      [&name](const AppInfo& app) { return app.name() == name; });
+            if (found != applications_.end() && CB_Filter(*found)) {
+                entries.push_back(*found);
+            }
+        }
+        const QColor color = QColor::fromRgba(kFrequentlyUsedColor);
+        if (frequentlyUsed_ == nullptr) {
+            frequentlyUsed_ =
+                new CatalogueSection(QString::fromLatin1(kFrequentlyUsedTitle), color, list_);
+            frequentlyUsed_->setObjectName(QStringLiteral("FrequentlyUsed"));
+            connect(frequentlyUsed_, &CatalogueSection::tilesChanged, this,
+                    &MyPage::updateTabOrder);
+        }
+        frequentlyUsed_->setEntries(std::move(entries), QString::fromLatin1(kTopTenTitle),
+                                    scanGeneration_, color);
+        order << frequentlyUsed_;
+    } else if (frequentlyUsed_ != nullptr) {
+        delete frequentlyUsed_;
+        frequentlyUsed_ = nullptr;
+    }
+
+    // Groups in the order of their first application; applications keep the list order.
+    std::vector<std::pair<QString, std::vector<AppInfo>>> grouped;
+    std::unordered_map<QString, std::size_t> index;
+    QSet<QString> existing;
+    for (const AppInfo& app : applications_) {
+        const QString group = AppInfo::split(app.description());
+        existing.insert(group);
+        if (!CB_Filter(app)) {
+            continue;
+        }
+        auto [at, added] = index.try_emplace(group, grouped.size());
+        if (added) {
+            grouped.emplace_back(group, std::vector<AppInfo>());
+        }
+        grouped[at->second].second.push_back(app);
+    }
+
+    // Sections of groups that no longer exist go; filtered-out ones only hide, so that they
+    // come back as the user left them.
+    for (auto it = groups_.begin(); it != groups_.end();) {
+        if (!existing.contains(it.key())) {
+            delete it.value();
+            it = groups_.erase(it);
+        } else {
+            it.value()->hide();
+            it.value()->setEntries({}, it.key(), scanGeneration_, QColor());
+            ++it;
+        }
+    }
+    for (auto& [group, apps] : grouped) {
+        CatalogueSection* section = groups_.value(group);
+        const QColor color = apps.front().color();
+        if (section == nullptr) {
+            section = new CatalogueSection(group, color, list_);
+            section->setObjectName(group);
+            connect(section, &CatalogueSection::tilesChanged, this, &MyPage::updateTabOrder);
+            groups_.insert(group, section);
+        }
+        section->setEntries(std::move(apps), group, scanGeneration_, color);
+        order << section;
+    }
+
+    while (QLayoutItem* item = listLayout_->takeAt(0)) {
+        delete item;
+    }
+    bool first = true;
+    for (CatalogueSection* section : order) {
+        section->setDividerAbove(!first);
+        first = false;
+        listLayout_->addWidget(section);
+        section->show();
+    }
+    for (CatalogueSection* section : groups_) {
+        if (!order.contains(section)) {
+            listLayout_->addWidget(section);  // hidden, kept for its state
+        }
+    }
+    listLayout_->addStretch(1);
+    updateTabOrder();
+    setUpdatesEnabled(true);
+    emit rebuilt();
+}
+
+void MyPage::updateTabOrder() {
+    QList<QWidget*> chain;
+    chain << listFilter_->input()->field();
+    for (QWidget* action : scaffold_->appBar()->actionsHost()->findChildren<QWidget*>()) {
+        if (qobject_cast<pkg_dark_mode::ZMDarkModeToggleButton*>(action) != nullptr) {
+            chain << action;
+        }
+    }
+    for (CatalogueSection* section : sections()) {
+        chain << section->header();
+        for (AppWidget* tile : section->tiles()) {
+            chain << tile;
+        }
+    }
+    for (const QPointer<QWidget>& widget : footerFocus_) {
+        if (widget != nullptr) {
+            chain << widget;
+        }
+    }
+    for (qsizetype i = 1; i < chain.size(); ++i) {
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
+    }
 }
 
 }  // namespace skarvel

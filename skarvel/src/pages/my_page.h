@@ -1,6 +1,16 @@
 #pragma once
 
+#include <QFuture>
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
 #include <QWidget>
+
+#include <vector>
+
+#include "vo/app_info.h"
+
+class QVBoxLayout;
 
 namespace pkg_application_scaffold {
 class ZMScaffold;
@@ -8,18 +18,72 @@ class ZMScaffold;
 
 namespace skarvel {
 
-// The program's only page: the scaffold with the app bar ("Skarvel" and the dark-mode
-// toggle) above the catalogue.
+class CatalogueSection;
+class FrequentlyUsedModel;
+class ListFilter;
+class RefreshArea;
+
+// The program's only page: the app bar with the filter and the dark-mode toggle, the
+// catalogue of installed applications as collapsible sections ("Frequently used" first),
+// and the footer with the about box, the repository link, the feedback button and the
+// build line. Pulling the list down (or F5, Ctrl+R) scans the folder again.
 class MyPage : public QWidget {
     Q_OBJECT
 
 public:
-    explicit MyPage(QWidget* parent);
+    static constexpr const char* kFrequentlyUsedTitle = "Frequently used";
+    static constexpr const char* kTopTenTitle = "Top 10";
+    static constexpr QRgb kFrequentlyUsedColor = 0xFF198754;
+
+    // Must be created below the providers of the program's models. Scans root at once.
+    MyPage(QWidget* parent, QString applicationsRoot);
 
     pkg_application_scaffold::ZMScaffold* scaffold() const { return scaffold_; }
+    ListFilter* listFilter() const { return listFilter_; }
+    RefreshArea* refreshArea() const { return refreshArea_; }
+    QWidget* footer() const { return footer_; }
+
+    const std::vector<AppInfo>& applications() const { return applications_; }
+    int scanGeneration() const { return scanGeneration_; }
+    const QString& filterText() const { return filterText_; }
+
+    // The sections in display order (only those shown).
+    QList<CatalogueSection*> sections() const;
+    CatalogueSection* frequentlyUsedSection() const { return frequentlyUsed_; }
+    CatalogueSection* section(const QString& groupTitle) const;
+
+    // One whole scan of the folder, then a rebuild.
+    void init();
+    void ON_ListFilter(const QString& text);
+    bool CB_Filter(const AppInfo& app) const;
+    // Scans on a later turn of the event loop; the future finishes after that scan.
+    QFuture<void> ON_Refresh();
+
+signals:
+    // The catalogue was laid out anew (after a scan, a filter or a register change).
+    void rebuilt();
 
 private:
+    QWidget* buildFooter();
+    void renderCatalogue(const QStringList& used);
+    void updateTabOrder();
+
+    QString applicationsRoot_;
+    std::vector<AppInfo> applications_;
+    int scanGeneration_ = 0;
+    QString filterText_;
+    QStringList used_;
+
     pkg_application_scaffold::ZMScaffold* scaffold_;
+    ListFilter* listFilter_ = nullptr;
+    RefreshArea* refreshArea_ = nullptr;
+    QWidget* list_ = nullptr;
+    QVBoxLayout* listLayout_ = nullptr;
+    QWidget* footer_ = nullptr;
+    FrequentlyUsedModel* frequentlyUsedModel_ = nullptr;
+    CatalogueSection* frequentlyUsed_ = nullptr;
+    QHash<QString, CatalogueSection*> groups_;
+    QList<QPointer<QWidget>> footerFocus_;
 };
 
 }  // namespace skarvel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <vector>
+
+#include "vo/app_info.h"
+
+namespace skarvel {
+
+// What the command line asks for. Without --list, --help or --version the window opens.
+struct CommandLine {
+    enum class Mode { window, list, help, version };
+
+    Mode mode = Mode::window;
+    bool json = false;
+    // Empty: the environment's SKARVEL_APPLICATIONS_DIR, else /Applications.
+    QString applications;
+    // Set when the arguments cannot be used; the message says why.
+    QString error;
+
+    // Whether argv asks for something other than the window (checked before the GUI exists,
+    // so that --list runs without a display).
+    static bool wantsConsole(int argc, char** argv);
+
+    // arguments: with the program name first, the toolkit's own options already removed.
+    static CommandLine parse(const QStringList& arguments);
+
+    // The folder to scan: --applications, else SKARVEL_APPLICATIONS_DIR, else /Applications.
+    QString applicationsRoot() const;
+
+    static QString helpText();
+    // "Version 1.1.19" and the build line.
+    static QString versionText();
+};
+
+// The listing of --list: one tab-separated line per application (group, name, version,
+// description, bundle), or with json one array of objects.
+QString formatListing(const std::vector<AppInfo>& applications, bool json);
+
+// Runs a console mode; returns the exit code: 0, 1 when the folder cannot be listed, 2 for
+// unusable arguments.
+int runConsole(const CommandLine& commandLine, std::FILE* out, std::FILE* err);
+
+}  // namespace skarvel

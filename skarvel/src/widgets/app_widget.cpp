@@ -1,0 +1,255 @@
+#include "app_widget.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QStyleOptionFocusRect>
+#include <QVBoxLayout>
+
+#include <QLabel>
+#include "models/frequently_used_model.h"
+#include "pkg_application_scaffold/widgets/zm_message_bar.h"
+#include "pkg_core/extensions/string_extension.h"
+#include "pkg_core/vo/zm_build_version.h"
+#include "pkg_icons/enums/zm_icons.h"
+#include "pkg_icons/widgets/zm_icon.h"
+#include "pkg_state_management/common/zm_provider.h"
+
+namespace skarvel {
+
+namespace {
+constexpr qreal kIconSize = 24;
+constexpr int kHorizontalPadding = 16;
+constexpr int kVerticalPadding = 6;
+constexpr int kIconGap = 16;
+constexpr int kMinimumHeight = 48;
+}  // namespace
+
+// ---- controller ----
+
+AppWidgetController::AppWidgetController(AppWidget& widget) : QObject(&widget), widget_(&widget) {}
+
+QString AppWidgetController::tileKey() const {
+    return widget_->app().bundle() + QLatin1Char('_') + QString::number(widget_->scanGeneration());
+}
+
+QString AppWidgetController::versionKey() const {
+    const AppInfo& app = widget_->app();
+    return app.name() + QLatin1Char('_') + app.version() + QLatin1Char('_') +
+           QString::number(widget_->scanGeneration());
+}
+
+QString AppWidgetController::cleanDescription() const {
+    using namespace pkg_core::StringExtension;
+    QString s = widget_->app().description();
+    const QString& group = widget_->groupTitle();
+    if (!group.isEmpty() && s.startsWith(group)) {
+        s = afterFirst(s, group).trimmed();
+    }
+    if (s.startsWith(QLatin1Char('-'))) {
+        s = afterFirst(s, QStringLiteral("-")).trimmed();
+    }
+    if (s.isEmpty()) {
+        return QString();
+    }
+    const QString first = s.left(1);
+    return first == first.toLower() ? capitalizeFirst(s) : s;
+}
+
+QString AppWidgetController::executableOf(const AppInfo& app) {
+    return app.bundle() + QStringLiteral("/Contents/MacOS/") + app.name();
+}
+
+LaunchResult AppWidgetController::launch(const QString& executable) {
+    LaunchResult result{executable, QString()};
+    const QFileInfo file(executable);
+    if (!file.exists()) {
+        result.error = QStringLiteral("%1 does not exist").arg(executable);
+        return result;
+    }
+    if (!file.isFile() || !file.isExecutable()) {
+        result.error = QStringLiteral("%1 is not an executable file").arg(executable);
+        return result;
+    }
+    // No shell: the path is the program, and it gets no arguments.
+    QProcess process;
+    process.setProgram(executable);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!process.startDetached()) {
+        result.error = process.errorString();
+    }
+    return result;
+}
+
+LaunchResult AppWidgetController::ON_LaunchApp(const QWidget* context) {
+    const AppInfo& app = widget_->app();
+    const LaunchResult result = launch(executableOf(app));
+    if (!result.started()) {
+        pkg_application_scaffold::ZMMessageBar::show(
+            context, QStringLiteral("Could not start %1: %2").arg(app.description(), result.error));
+        return result;
+    }
+    pkg_state_management::ZMProvider<FrequentlyUsedModel>::of(context).launch(app.name());
+    return result;
+}
+
+void AppWidgetController::ON_LatestVersionReceived(const QString& version) {
+    latestVersion_ = version;
+    emit rebuildRequested();
+}
+
+AppWidgetView* AppWidgetController::build() {
+    return new AppWidgetView(*this, widget_);
+}
+
+// ---- view ----
+
+AppWidgetView::AppWidgetView(AppWidgetController& controller, QWidget* parent)
+    : ZMStatefulWidgetView(controller, parent) {
+    const AppInfo& app = widget().app();
+    setObjectName(controller.tileKey());
+    // The application's own record, for the version check below it.
+    pkg_state_management::ZMProvider<pkg_core::ZMBuildVersion>::provide(this, [app](QObject*) {
+        return pkg_core::ZMBuildVersion(app.name(), QString(), QString(), app.version());
+    });
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kHorizontalPadding, kVerticalPadding, kHorizontalPadding,
+                            kVerticalPadding);
+    row->setSpacing(kIconGap);
+    row->addWidget(new pkg_icons::ZMIcon(pkg_icons::ZMIcons::application, kIconSize, app.color()),
+                   0, Qt::AlignVCenter);
+
+    titleColumn_ = new QVBoxLayout;
+    titleColumn_->setContentsMargins(0, 0, 0, 0);
+    titleColumn_->setSpacing(0);
+    descriptionText_ = controller.cleanDescription();
+    auto* description = new QLabel(descriptionText_);
+    description->setObjectName(QStringLiteral("AppDescription"));
+    description->setTextFormat(Qt::PlainText);
+    titleColumn_->addWidget(description, 0, Qt::AlignLeading);
+    row->addLayout(titleColumn_, 1);
+}
+
+// ---- widget ----
+
+AppWidget::AppWidget(AppInfo app, QString groupTitle, int scanGeneration, QWidget* parent)
+    : QWidget(parent),
+      app_(std::move(app)),
+      groupTitle_(std::move(groupTitle)),
+      scanGeneration_(scanGeneration),
+      controller_(new AppWidgetController(*this)) {
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(kMinimumHeight);
+    setAttribute(Qt::WA_Hover);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(controller_, &AppWidgetController::rebuildRequested, this, &AppWidget::rebuild);
+    rebuild();
+}
+
+QString AppWidget::keyOf(const AppInfo& app) {
+    return app.name() + QStringLiteral(", ") + app.version();
+}
+
+void AppWidget::configure(const AppInfo& app, const QString& groupTitle, int scanGeneration) {
+    const bool same = app.bundle() == app_.bundle() && app.description() == app_.description() &&
+                      app.color() == app_.color() && groupTitle == groupTitle_ &&
+                      scanGeneration == scanGeneration_;
+    app_ = app;
+    groupTitle_ = groupTitle;
+    scanGeneration_ = scanGeneration;
+    if (!same) {
+        rebuild();
+    }
+}
+
+void AppWidget::rebuild() {
+    AppWidgetView* next = controller_->build();
+    if (view_ != nullptr) {
+        layout()->replaceWidget(view_, next);
+        delete view_;
+    } else {
+        layout()->addWidget(next);
+    }
+    view_ = next;
+    setAccessibleName(view_->descriptionText());
+    setToolTip(app_.description());
+}
+
+void AppWidget::launch() {
+    emit launched(controller_->ON_LaunchApp(this));
+}
+
+void AppWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QColor ink = palette().color(QPalette::WindowText);
+    if (pressed_ || hovered_) {
+        QColor fill = ink;
+        fill.setAlphaF(pressed_ ? 0.12f : 0.05f);
+        painter.fillRect(rect(), fill);
+    }
+    if (hasFocus()) {
+        QColor ring = palette().color(QPalette::Highlight);
+        painter.setPen(QPen(ring, 2));
+        painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+}
+
+void AppWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = true;
+        update();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void AppWidget::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    pressed_ = false;
+    update();
+    if (click) {
+        launch();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void AppWidget::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            launch();
+            return;
+        case Qt::Key_Down:
+            focusNextChild();
+            return;
+        case Qt::Key_Up:
+            focusPreviousChild();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void AppWidget::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void AppWidget::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+}  // namespace skarvel

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+#include "pkg_core_ui/wv/zm_stateful_widget_view.h"
+#include "vo/app_info.h"
+
+class QVBoxLayout;
+
+namespace skarvel {
+
+class AppWidget;
+class AppWidgetView;
+
+// What a start of an application came to: empty error when it started.
+struct LaunchResult {
+    QString executable;
+    QString error;
+    bool started() const { return error.isEmpty(); }
+};
+
+// The tile's state: owns the data and the handlers; every build returns a new view.
+class AppWidgetController : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AppWidgetController(AppWidget& widget);
+
+    AppWidget& widget() const { return *widget_; }
+    const QString& latestVersion() const { return latestVersion_; }
+
+    // "<bundle>_<generation>": changes with every scan.
+    QString tileKey() const;
+    // "<name>_<version>_<generation>": keys the version check of the current entry.
+    QString versionKey() const;
+
+    // The description without the group text it starts with, first letter capitalised.
+    QString cleanDescription() const;
+
+    // Starts the application and records the start; a failed start is shown in a message
+    // bar and not recorded.
+    LaunchResult ON_LaunchApp(const QWidget* context);
+    void ON_LatestVersionReceived(const QString& version);
+
+    AppWidgetView* build();
+
+    // <bundle>/Contents/MacOS/<name>, always with "/".
+    static QString executableOf(const AppInfo& app);
+    // Starts executable with no arguments, output discarded, without waiting for it.
+    static LaunchResult launch(const QString& executable);
+
+signals:
+    void rebuildRequested();
+
+private:
+    AppWidget* widget_;
+    QString latestVersion_;
+};
+
+// The stateless rendering of a tile: icon in the application's colour, the cleaned
+// description, and the slot of the version check. Provides the application's build-version
+// record to what it holds.
+class AppWidgetView : public pkg_core_ui::ZMStatefulWidgetView<AppWidget, AppWidgetController> {
+    Q_OBJECT
+
+public:
+    AppWidgetView(AppWidgetController& controller, QWidget* parent);
+
+    QString descriptionText() const { return descriptionText_; }
+    // Where the version check goes, below the description.
+    QVBoxLayout* titleColumn() const { return titleColumn_; }
+
+private:
+    QString descriptionText_;
+    QVBoxLayout* titleColumn_;
+};
+
+// One entry of the catalogue: an installed application in a section. Keyed by "name, version"
+// by the page, so that it survives a scan that leaves the version unchanged; each scan gives
+// it a new view and a new version check. Click, Enter or Space starts the application.
+class AppWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    AppWidget(AppInfo app, QString groupTitle, int scanGeneration, QWidget* parent = nullptr);
+
+    const AppInfo& app() const { return app_; }
+    const QString& groupTitle() const { return groupTitle_; }
+    int scanGeneration() const { return scanGeneration_; }
+    AppWidgetController& controller() const { return *controller_; }
+    AppWidgetView* view() const { return view_; }
+
+    // "<name>, <version>": the key the page gives the tile.
+    static QString keyOf(const AppInfo& app);
+
+    // A new configuration from a later build of the page; rebuilds when it changes.
+    void configure(const AppInfo& app, const QString& groupTitle, int scanGeneration);
+
+signals:
+    void launched(const skarvel::LaunchResult& result);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void rebuild();
+    void launch();
+
+    AppInfo app_;
+    QString groupTitle_;
+    int scanGeneration_;
+    AppWidgetController* controller_;
+    AppWidgetView* view_ = nullptr;
+    bool hovered_ = false;
+    bool pressed_ = false;
+};
+
+}  // namespace skarvel

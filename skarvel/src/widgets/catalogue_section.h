@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+#include "vo/app_info.h"
+
+class QLabel;
+class QVBoxLayout;
+
+namespace pkg_icons {
+class ZMIcon;
+}
+
+namespace skarvel {
+
+class AppWidget;
+
+// The focusable header of a section: icon, title and an arrow that shows whether the
+// section is open. Click, Enter or Space toggles it.
+class CatalogueSectionHeader : public QWidget {
+    Q_OBJECT
+
+public:
+    CatalogueSectionHeader(const QString& title, const QColor& iconColor, QWidget* parent);
+
+    QString title() const;
+    void setIconColor(const QColor& color);
+    void setExpanded(bool expanded);
+
+signals:
+    void toggled();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    pkg_icons::ZMIcon* icon_;
+    QLabel* title_;
+    pkg_icons::ZMIcon* arrow_;
+    bool hovered_ = false;
+};
+
+// A collapsible section of the catalogue: collapsed at first; its tiles exist only while it
+// is expanded. Entries keep their tiles across a rebuild when their key stays the same.
+class CatalogueSection : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kTileIndent = 24;
+
+    CatalogueSection(const QString& title, const QColor& iconColor, QWidget* parent = nullptr);
+
+    QString title() const;
+    bool isExpanded() const { return expanded_; }
+    CatalogueSectionHeader* header() const { return header_; }
+
+    // The applications the section shows, each with the group title its tile gets.
+    void setEntries(std::vector<AppInfo> entries, const QString& groupTitle, int scanGeneration,
+                    const QColor& iconColor);
+    const std::vector<AppInfo>& entries() const { return entries_; }
+
+    // Draws the thin divider above the header.
+    void setDividerAbove(bool divider);
+
+    void setExpanded(bool expanded);
+    void toggle() { setExpanded(!expanded_); }
+
+    // The tiles in display order; empty while collapsed.
+    QList<AppWidget*> tiles() const;
+
+signals:
+    // The tiles were made, dropped or reordered.
+    void tilesChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void renderTiles();
+
+    CatalogueSectionHeader* header_;
+    QWidget* body_;
+    QVBoxLayout* bodyLayout_;
+    std::vector<AppInfo> entries_;
+    QString groupTitle_;
+    int scanGeneration_ = 0;
+    bool expanded_ = false;
+    bool dividerAbove_ = false;
+    QHash<QString, AppWidget*> tiles_;
+};
+
+}  // namespace skarvel

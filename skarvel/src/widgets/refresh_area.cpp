@@ -1,0 +1,94 @@
+#include "refresh_area.h"
+
+#include <QFutureWatcher>
+#include <QScrollEvent>
+#include <QScroller>
+#include <QScrollerProperties>
+
+#include "pkg_widgets/widgets/zm_circular_progress_indicator.h"
+#include "pkg_widgets/widgets/zm_custom_scroll_behavior.h"
+
+namespace skarvel {
+
+namespace {
+constexpr int kIndicatorTop = 16;
+}
+
+RefreshArea::RefreshArea(OnRefresh onRefresh, QWidget* parent)
+    : QScrollArea(parent),
+      onRefresh_(std::move(onRefresh)),
+      indicator_(new pkg_widgets::ZMCircularProgressIndicator(this)) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pkg_widgets::ZMCustomScrollBehavior::apply(this);
+    QScroller* scroller = QScroller::scroller(viewport());
+    QScrollerProperties properties = scroller->scrollerProperties();
+    // Bounce at both ends even when everything fits, so the pull gesture always works.
+    properties.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy,
+                               QVariant::fromValue(QScrollerProperties::OvershootAlwaysOn));
+    properties.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy,
+                               QVariant::fromValue(QScrollerProperties::OvershootAlwaysOff));
+    properties.setScrollMetric(QScrollerProperties::OvershootDragDistanceFactor, 0.5);
+    properties.setScrollMetric(QScrollerProperties::OvershootDragResistanceFactor, 0.5);
+    scroller->setScrollerProperties(properties);
+    indicator_->hide();
+}
+
+void RefreshArea::refresh() {
+    if (refreshing_ || !onRefresh_) {
+        return;
+    }
+    refreshing_ = true;
+    placeIndicator();
+    indicator_->show();
+    indicator_->raise();
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        refreshing_ = false;
+        indicator_->hide();
+        emit refreshFinished();
+    });
+    watcher->setFuture(onRefresh_());
+}
+
+void RefreshArea::ON_Pull(qreal distance, bool finished) {
+    if (refreshing_) {
+        return;
+    }
+    if (!finished) {
+        // Latched: the bounce back after the release must not disarm it.
+        armed_ = armed_ || distance >= kTriggerDistance;
+        return;
+    }
+    const bool trigger = armed_ || distance >= kTriggerDistance;
+    armed_ = false;
+    if (trigger) {
+        refresh();
+    }
+}
+
+bool RefreshArea::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Scroll) {
+        const auto* scroll = static_cast<QScrollEvent*>(event);
+        // Pulled past the top: the scroller reports a negative vertical overshoot.
+        const qreal pulled = -scroll->overshootDistance().y();
+        ON_Pull(scroll->scrollState() == QScrollEvent::ScrollFinished ? 0 : pulled,
+                scroll->scrollState() == QScrollEvent::ScrollFinished);
+    }
+    return QScrollArea::viewportEvent(event);
+}
+
+void RefreshArea::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    placeIndicator();
+}
+
+void RefreshArea::placeIndicator() {
+    const QSize size = indicator_->sizeHint().isValid() ? indicator_->sizeHint() : QSize(24, 24);
+    indicator_->setGeometry((width() - size.width()) / 2, kIndicatorTop, size.width(),
+                            size.height());
+}
+
+}  // namespace skarvel
