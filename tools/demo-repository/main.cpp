@@ -334,31 +334,35 @@ private:
             setNotFound(res, "installer " + file);
             return;
         }
-        auto content = readFile(path);
-        if (!content) {
+        auto in = std::make_shared<std::ifstream>(path, std::ios::binary);
+        const size_t size = fs::file_size(path, error);
+        if (!*in || error) {
             setJson(res, 500, {{"error", "cannot read installer"}});
             return;
         }
-        auto bytes = std::make_shared<std::string>(std::move(*content));
-        const size_t size = bytes->size();
         const bool closeMidway = options_.closeMidway;
         const bool slow = options_.slowDownload;
         res.status = 200;
+        // Streamed from the file, so large installers never sit whole in memory.
         res.set_content_provider(
             size, "application/octet-stream",
-            [bytes, size, closeMidway, slow](size_t offset, size_t length,
-                                             httplib::DataSink& sink) {
+            [in, size, closeMidway, slow](size_t offset, size_t length, httplib::DataSink& sink) {
                 if (closeMidway && offset >= size / 2) {
                     return false;  // closes the connection before the announced length
                 }
-                size_t chunk = std::min<size_t>(length, slow ? 1024 : 64 * 1024);
+                size_t chunk = std::min<size_t>(length, slow ? 1024 : 256 * 1024);
                 if (closeMidway) {
                     chunk = std::min(chunk, size / 2 - offset);
                 }
                 if (slow) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 }
-                return sink.write(bytes->data() + offset, chunk);
+                std::vector<char> buffer(chunk);
+                in->seekg(static_cast<std::streamoff>(offset));
+                if (!in->read(buffer.data(), static_cast<std::streamsize>(chunk))) {
+                    return false;
+                }
+                return sink.write(buffer.data(), chunk);
             });
     }
 

@@ -93,7 +93,8 @@ public:
         } else if (targetPath_.isEmpty()) {
             ok = true;
         } else if (!response.isSuccess()) {
-            error = QStringLiteral("%1 %2: HTTP status %3").arg(method_, url_).arg(status);
+            error =
+                method_ + u' ' + url_ + QStringLiteral(": HTTP status ") + QString::number(status);
         } else {
             sha = QString::fromLatin1(hash_.result().toHex());
             error = commitFile(sha);

@@ -157,7 +157,7 @@ public:
         if (host.contains(u':') && !host.startsWith(u'[')) {
             host = u'[' + host + u']';
         }
-        relay_ = QStringLiteral("%1:%2").arg(host).arg(settings_.port);
+        relay_ = host + u':' + QString::number(settings_.port);
         setText(CURLOPT_URL, QStringLiteral("smtp://") + relay_);
         curl_easy_setopt(easy(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
         curl_easy_setopt(easy(), CURLOPT_SSL_VERIFYPEER, 1L);
@@ -249,13 +249,11 @@ public:
         double total = 0;
         curl_easy_getinfo(easy(), CURLINFO_CONNECT_TIME, &connect);
         curl_easy_getinfo(easy(), CURLINFO_TOTAL_TIME, &total);
-        deliver(true, QString(),
-                QStringLiteral("Sent to %1 recipient(s) through %2: connected in %3 s, "
-                               "sent in %4 s")
-                    .arg(recipientCount_)
-                    .arg(relay_)
-                    .arg(connect, 0, 'f', 3)
-                    .arg(total, 0, 'f', 3));
+        deliver(
+            true, QString(),
+            QStringLiteral("Sent to %1 recipient(s) through %2: connected in %3 s, sent in %4 s")
+                .arg(QString::number(recipientCount_), relay_, QString::number(connect, 'f', 3),
+                     QString::number(total, 'f', 3)));
     }
 
 private:

@@ -1,0 +1,103 @@
+"""A local SMTP relay for the tests of the SMTP client.
+
+Listens on 127.0.0.1 on a free port and prints "port N" once it listens. With --cert and
+--key it offers STARTTLS and refuses every command but EHLO, HELO, NOOP, QUIT and STARTTLS
+until the connection is encrypted. Each accepted message is stored in --out as N.eml (the
+bytes as received) and N.json (the envelope and the MIME tree as Python's email package
+reads it, payloads decoded and base64-encoded).
+"""
+
+import argparse
+import asyncio
+import base64
+import email
+import email.header
+import email.policy
+import json
+import os
+import socket
+import ssl
+import sys
+
+from aiosmtpd.smtp import SMTP
+
+
+def describe(part):
+    node = {
+        "content_type": part.get_content_type(),
+        # Header values with encoded words decoded, so the tests compare the texts.
+        "headers": [[k, str(email.header.make_header(email.header.decode_header(v)))]
+                    for k, v in part.items()],
+    }
+    if part.is_multipart():
+        node["parts"] = [describe(p) for p in part.get_payload()]
+    else:
+        node["payload"] = base64.b64encode(part.get_payload(decode=True) or b"").decode()
+    return node
+
+
+class Handler:
+    def __init__(self, out, refused):
+        self.out = out
+        self.refused = refused
+        self.count = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address in self.refused:
+            return "550 5.1.1 Recipient refused"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        self.count += 1
+        raw = envelope.original_content
+        message = email.message_from_bytes(raw, policy=email.policy.compat32)
+        record = {
+            "mail_from": envelope.mail_from,
+            "rcpt_tos": envelope.rcpt_tos,
+            "tls": session.ssl is not None,
+            "message": describe(message),
+        }
+        base = os.path.join(self.out, str(self.count))
+        with open(base + ".eml", "wb") as f:
+            f.write(raw)
+        # The record is written under a temporary name first: a test waiting for it never
+        # reads half a file.
+        with open(base + ".tmp", "w") as f:
+            json.dump(record, f)
+        os.replace(base + ".tmp", base + ".json")
+        return "250 Message accepted"
+
+
+async def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
+    parser.add_argument("--refuse", action="append", default=[])
+    args = parser.parse_args()
+
+    context = None
+    if args.cert:
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(args.cert, args.key)
+
+    handler = Handler(args.out, set(args.refuse))
+    sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    sock.bind(("127.0.0.1", 0))
+    loop = asyncio.get_running_loop()
+    server = await loop.create_server(
+        lambda: SMTP(handler, tls_context=context, require_starttls=context is not None,
+                     hostname="relay.test"),
+        sock=sock)
+    print("port", sock.getsockname()[1], flush=True)
+    async with server:
+        await server.serve_forever()
+
+
+if __name__ == "__main__":
+    try:
+        asyncio.run(main())
+    except KeyboardInterrupt:
+        sys.exit(0)

@@ -1,0 +1,316 @@
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "pkg_platform/services/http_client.h"
+#include "pkg_platform/services/pub_repository.h"
+#include "pkg_platform/utils/media_type.h"
+#include "server_process.h"
+#include "socket_fixtures.h"
+
+using namespace pkg_platform;
+
+namespace {
+
+const QString kPackage = QStringLiteral("app");
+const QString kVersion = QStringLiteral("1.2.0+4");
+const QString kInstaller = QStringLiteral("Tool Suite Installer (arm64)-1.2.0+4.dmg");
+const QByteArray kPackageJson =
+    R"({"latest":{"pubspec":{"name":"app","version":"1.2.0+4","description":"Tool Suite"}}})";
+
+// Waits for the reply's end; the limit only keeps a broken build from hanging the run.
+bool waitFor(HttpReply* reply, int limitMs = 20000) {
+    QSignalSpy spy(reply, &HttpReply::finished);
+    if (!reply->isFinished()) {
+        spy.wait(limitMs);
+    }
+    return reply->isFinished();
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestHttpClient : public QObject {
+    Q_OBJECT
+
+private:
+    // A server over the test data folder with the given fault options; its base address.
+    QString startServer(ServerProcess& server, const QStringList& options = {}) {
+        const quint16 port = server.start(
+            QStringLiteral(DEMO_REPOSITORY),
+            QStringList{"--port", "0", "--data", data_.path(), "--record-log", recordLog()} +
+                options,
+            QStringLiteral("http://127.0.0.1:(\\d+)"));
+        return port != 0 ? QStringLiteral("http://127.0.0.1:%1").arg(port) : QString();
+    }
+    QString recordLog() const { return data_.filePath(QStringLiteral("records.log")); }
+    QString target() const { return downloads_->filePath(kInstaller); }
+    QStringList downloadsContent() const {
+        return QDir(downloads_->path())
+            .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir data_;
+    std::unique_ptr<QTemporaryDir> downloads_;
+    QByteArray installer_;
+    ServerProcess server_;
+    QString base_;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(data_.isValid());
+        writeFile(data_.filePath("packages/app.json"), kPackageJson);
+        writeFile(data_.filePath("packages/plain.json"),
+                  R"({"latest":{"pubspec":{"name":"plain"}}})");
+        installer_.resize(600 * 1024);
+        QRandomGenerator generator(7);
+        for (char& c : installer_) {
+            c = static_cast<char>(generator.bounded(256));
+        }
+        writeFile(data_.filePath("installers/app/1.2.0+4/" + kInstaller), installer_);
+        base_ = startServer(server_);
+        QVERIFY2(!base_.isEmpty(), qPrintable(server_.errorOutput()));
+    }
+
+    void init() {
+        downloads_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(downloads_->isValid());
+    }
+
+    void getAnswers_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("json");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("package") << "/api/packages/app" << 200 << true << kPackageJson;
+        QTest::newRow("unknown package") << "/api/packages/none" << 404 << true << QByteArray();
+        QTest::newRow("no route") << "/nothing/here" << 404 << true << QByteArray();
+        QTest::newRow("encoded dot segments refused")
+            << "/api/packages/%2E%2E" << 400 << true << QByteArray();
+    }
+    void getAnswers() {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(bool, json);
+        QFETCH(QByteArray, body);
+        HttpClient client(200);
+        HttpReply* reply = client.get(base_ + path);
+        QVERIFY(waitFor(reply));
+        QVERIFY2(reply->succeeded(), qPrintable(reply->errorText()));
+        QCOMPARE(reply->errorText(), QString());
+        QCOMPARE(reply->response().status, status);
+        QCOMPARE(isJsonMediaType(reply->response().contentType), json);
+        if (!body.isEmpty()) {
+            QCOMPARE(reply->response().body, body);
+        }
+    }
+
+    void notJsonBody() {
+        ServerProcess server;
+        const QString base = startServer(server, {"--not-json"});
+        QVERIFY(!base.isEmpty());
+        PubRepository repository(base);
+        HttpReply* reply = repository.queryPackage(kPackage);
+        QVERIFY(waitFor(reply));
+        QCOMPARE(reply->response().status, 200);
+        QVERIFY(!isJsonMediaType(reply->response().contentType));
+        QVERIFY(reply->response().body.startsWith("<html>"));
+        QVERIFY(!PubRepository::parsePackageAnswer(reply->response()).isObject);
+    }
+
+    // Connecting is limited, answering is not: a quick connect with a slow answer succeeds.
+    void slowAnswerAfterQuickConnect() {
+        ServerProcess server;
+        const QString base = startServer(server, {"--delay-ms", "2000"});
+        QVERIFY(!base.isEmpty());
+        PubRepository repository(base);
+        HttpReply* reply = repository.queryPackage(kPackage);
+        QVERIFY(waitFor(reply));
+        QVERIFY2(reply->succeeded(), qPrintable(reply->errorText()));
+        QCOMPARE(reply->response().status, 200);
+        QCOMPARE(PubRepository::parsePackageAnswer(reply->response()).version, kVersion);
+    }
+
+    void connectionFailures_data() {
+        QTest::addColumn<bool>("fullBacklog");
+        QTest::newRow("refused") << false;
+        // Without the connection time-out the system's own would take minutes.
+        QTest::newRow("not accepted") << true;
+    }
+    void connectionFailures() {
+        QFETCH(bool, fullBacklog);
+        std::unique_ptr<socket_fixtures::Listener> listener;
+        quint16 port = 0;
+        if (fullBacklog) {
+            listener = std::make_unique<socket_fixtures::Listener>(true);
+            port = listener->port();
+        } else {
+            port = socket_fixtures::closedPort();
+        }
+        PubRepository repository(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        HttpReply* reply = repository.queryPackage(kPackage);
+        QVERIFY(waitFor(reply, 10000));
+        QVERIFY(!reply->succeeded());
+        QVERIFY2(reply->errorText().contains(QStringLiteral("127.0.0.1")),
+                 qPrintable(reply->errorText()));
+        QVERIFY(reply->errorText().startsWith(QStringLiteral("GET http://127.0.0.1:")));
+    }
+
+    void redirectIsNotFollowed() {
+        ServerProcess server;
+        const QString base = startServer(server, {"--status", "302"});
+        QVERIFY(!base.isEmpty());
+        HttpClient client(500);
+        HttpReply* reply = client.get(base + "/installers/app/versions/1/x.dmg");
+        QVERIFY(waitFor(reply));
+        QVERIFY2(reply->succeeded(), qPrintable(reply->errorText()));
+        QCOMPARE(reply->response().status, 302);
+        QCOMPARE(reply->response().body, QByteArray(R"({"status":302})"));
+    }
+
+    void putSendsNoBodyAndRecordsDecodedValues() {
+        QFile::remove(recordLog());
+        PubRepository repository(base_);
+        HttpReply* reply = repository.recordUsage(kPackage, kVersion, "a/b c", "..", "macos");
+        QVERIFY(waitFor(reply));
+        QVERIFY2(reply->succeeded(), qPrintable(reply->errorText()));
+        QCOMPARE(reply->response().status, 200);
+        QCOMPARE(readFile(recordLog()), QByteArray("app\t1.2.0+4\ta/b c\t..\tmacos\n"));
+    }
+
+    void installerQuery_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("present") << kInstaller << true;
+        QTest::newRow("absent") << "Tool Suite Installer (x86_64)-1.2.0+4.dmg" << false;
+    }
+    void installerQuery() {
+        QFETCH(QString, file);
+        QFETCH(bool, exists);
+        PubRepository repository(base_);
+        HttpReply* reply = repository.queryInstaller(kPackage, kVersion, file);
+        QVERIFY(waitFor(reply));
+        QCOMPARE(reply->response().status, exists ? 200 : 404);
+        const InstallerAnswer answer = PubRepository::parseInstallerAnswer(reply->response());
+        QCOMPARE(answer.exists, exists);
+        if (exists) {
+            QCOMPARE(answer.size, installer_.size());
+            QCOMPARE(answer.sha256,
+                     QString::fromLatin1(
+                         QCryptographicHash::hash(installer_, QCryptographicHash::Sha256).toHex()));
+        }
+    }
+
+    void downloadWithProgress() {
+        writeFile(target(), "an older installer");
+        PubRepository repository(base_);
+        const QString sha =
+            QCryptographicHash::hash(installer_, QCryptographicHash::Sha256).toHex();
+        HttpReply* reply =
+            repository.downloadInstaller(kPackage, kVersion, kInstaller, target(), sha);
+        QSignalSpy progress(reply, &HttpReply::progress);
+        QVERIFY(waitFor(reply));
+        QVERIFY2(reply->succeeded(), qPrintable(reply->errorText()));
+        QCOMPARE(reply->response().status, 200);
+        QCOMPARE(reply->filePath(), target());
+        QCOMPARE(reply->sha256(), sha);
+        QCOMPARE(readFile(target()), installer_);
+        QCOMPARE(downloadsContent(), QStringList{kInstaller});
+        QVERIFY(!progress.isEmpty());
+        qint64 previous = -1;
+        for (const QList<QVariant>& report : progress) {
+            QVERIFY(report.at(0).toLongLong() >= previous);
+            previous = report.at(0).toLongLong();
+        }
+        QCOMPARE(progress.last().at(0).toLongLong(), installer_.size());
+        QCOMPARE(progress.last().at(1).toLongLong(), installer_.size());
+    }
+
+    // Every failed download leaves the folder as it was: the old file intact, no fragment.
+    void failedDownloadWritesNothing_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("sha256");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("404") << QStringList{} << "missing.dmg" << QString() << "HTTP status 404";
+        QTest::newRow("500") << QStringList{"--status", "500"} << kInstaller << QString()
+                             << "HTTP status 500";
+        QTest::newRow("redirect") << QStringList{"--status", "301"} << kInstaller << QString()
+                                  << "HTTP status 301";
+        QTest::newRow("closed midway")
+            << QStringList{"--close-midway"} << kInstaller << QString() << "GET http://127.0.0.1:";
+        QTest::newRow("checksum mismatch")
+            << QStringList{} << kInstaller << QString(64, u'0') << "Checksum mismatch";
+    }
+    void failedDownloadWritesNothing() {
+        QFETCH(QStringList, options);
+        QFETCH(QString, file);
+        QFETCH(QString, sha256);
+        QFETCH(QString, error);
+        ServerProcess server;
+        const QString base = startServer(server, options);
+        QVERIFY(!base.isEmpty());
+        writeFile(target(), "an older installer");
+        PubRepository repository(base);
+        HttpReply* reply = repository.downloadInstaller(kPackage, kVersion, file, target(), sha256);
+        QVERIFY(waitFor(reply));
+        QVERIFY(!reply->succeeded());
+        QVERIFY2(reply->errorText().contains(error), qPrintable(reply->errorText()));
+        QCOMPARE(reply->filePath(), QString());
+        QCOMPARE(readFile(target()), QByteArray("an older installer"));
+        QCOMPARE(downloadsContent(), QStringList{kInstaller});
+    }
+
+    void cancelledDownloadLeavesNoFile() {
+        ServerProcess server;
+        const QString base = startServer(server, {"--slow-download"});
+        QVERIFY(!base.isEmpty());
+        PubRepository repository(base);
+        HttpReply* reply = repository.downloadInstaller(kPackage, kVersion, kInstaller, target());
+        QSignalSpy progress(reply, &HttpReply::progress);
+        QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toLongLong() > 0,
+                                 10000);
+        QVERIFY(!downloadsContent().isEmpty());  // the fragment being written
+        reply->cancel();
+        QVERIFY(waitFor(reply));
+        QVERIFY(!reply->succeeded());
+        QCOMPARE(reply->errorText(), QStringLiteral("Cancelled"));
+        QCOMPARE(downloadsContent(), QStringList());
+    }
+
+    // A reply destroyed mid-transfer stops it; its fragment goes and nothing is delivered.
+    void destroyedReplyStopsTransfer() {
+        ServerProcess server;
+        const QString base = startServer(server, {"--slow-download"});
+        QVERIFY(!base.isEmpty());
+        PubRepository repository(base);
+        HttpReply* reply = repository.downloadInstaller(kPackage, kVersion, kInstaller, target());
+        QSignalSpy progress(reply, &HttpReply::progress);
+        QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toLongLong() > 0,
+                                 10000);
+        delete reply;
+        QTRY_COMPARE_WITH_TIMEOUT(downloadsContent(), QStringList(), 10000);
+    }
+
+    void cleanupTestCase() { server_.stop(); }
+};
+
+QTEST_GUILESS_MAIN(TestHttpClient)
+#include "test_http_client.moc"
