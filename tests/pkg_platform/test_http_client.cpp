@@ -85,6 +85,7 @@ private slots:
             c = static_cast<char>(generator.bounded(256));
         }
         writeFile(data_.filePath("installers/app/1.2.0+4/" + kInstaller), installer_);
+        writeFile(data_.filePath("installers/app/1.2.0+4/empty.dmg"), QByteArray());
         base_ = startServer(server_);
         QVERIFY2(!base_.isEmpty(), qPrintable(server_.errorOutput()));
     }
@@ -276,6 +277,28 @@ private slots:
         QCOMPARE(reply->filePath(), QString());
         QCOMPARE(readFile(target()), QByteArray("an older installer"));
         QCOMPARE(downloadsContent(), QStringList{kInstaller});
+    }
+
+    void emptyInstallerGivesEmptyFile() {
+        writeFile(target(), "an older installer");
+        PubRepository repository(base_);
+        HttpReply* reply = repository.downloadInstaller(kPackage, kVersion, "empty.dmg", target());
+        QVERIFY(waitFor(reply));
+        QVERIFY2(reply->succeeded(), qPrintable(reply->errorText()));
+        QVERIFY(QFile::exists(target()));
+        QCOMPARE(readFile(target()), QByteArray());
+        QCOMPARE(downloadsContent(), QStringList{kInstaller});
+    }
+
+    void missingTargetFolderFails() {
+        PubRepository repository(base_);
+        const QString path = downloads_->filePath("missing/" + kInstaller);
+        HttpReply* reply = repository.downloadInstaller(kPackage, kVersion, kInstaller, path);
+        QVERIFY(waitFor(reply));
+        QVERIFY(!reply->succeeded());
+        QVERIFY2(reply->errorText().startsWith(QStringLiteral("Cannot create ")),
+                 qPrintable(reply->errorText()));
+        QCOMPARE(downloadsContent(), QStringList());
     }
 
     void cancelledDownloadLeavesNoFile() {

@@ -13,6 +13,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -340,9 +341,14 @@ private:
             setJson(res, 500, {{"error", "cannot read installer"}});
             return;
         }
+        res.status = 200;
+        if (size == 0) {
+            // httplib never finishes a content provider of length 0.
+            res.set_content("", "application/octet-stream");
+            return;
+        }
         const bool closeMidway = options_.closeMidway;
         const bool slow = options_.slowDownload;
-        res.status = 200;
         // Streamed from the file, so large installers never sit whole in memory.
         res.set_content_provider(
             size, "application/octet-stream",
@@ -417,9 +423,13 @@ private:
             std::error_code error;
             const fs::path folder = options_.data / "installers" / name / version;
             if (fs::is_directory(folder, error)) {
-                html += "<ul>";
+                std::vector<std::string> files;
                 for (const auto& entry : fs::directory_iterator(folder, error)) {
-                    const std::string file = entry.path().filename().string();
+                    files.push_back(entry.path().filename().string());
+                }
+                std::sort(files.begin(), files.end());
+                html += "<ul>";
+                for (const std::string& file : files) {
                     html += "<li>" + htmlEscape(file) + "</li>";
                 }
                 html += "</ul>";
