@@ -174,6 +174,18 @@ private slots:
         QVERIFY(reply->errorText().startsWith(QStringLiteral("GET http://127.0.0.1:")));
     }
 
+    void onlyHttpSchemes() {
+        QFile::remove(data_.filePath("secret.txt"));
+        writeFile(data_.filePath("secret.txt"), "local");
+        HttpClient client(200);
+        HttpReply* reply = client.get("file://" + data_.filePath("secret.txt"));
+        QVERIFY(waitFor(reply));
+        QVERIFY(!reply->succeeded());
+        QVERIFY2(reply->errorText().contains(QStringLiteral("file")),
+                 qPrintable(reply->errorText()));
+        QCOMPARE(reply->response().body, QByteArray());
+    }
+
     void redirectIsNotFollowed() {
         ServerProcess server;
         const QString base = startServer(server, {"--status", "302"});

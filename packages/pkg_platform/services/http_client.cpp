@@ -37,6 +37,8 @@ public:
     HttpTransfer(QString method, QString url) : method_(std::move(method)), url_(std::move(url)) {
         curl_easy_setopt(easy(), CURLOPT_URL, url_.toUtf8().constData());
         curl_easy_setopt(easy(), CURLOPT_FOLLOWLOCATION, 0L);
+        // An address from a configuration file must not reach local files or other schemes.
+        curl_easy_setopt(easy(), CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy(), CURLOPT_WRITEFUNCTION, &HttpTransfer::onWrite);
         curl_easy_setopt(easy(), CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy(), CURLOPT_NOPROGRESS, 0L);

@@ -159,6 +159,7 @@ public:
         }
         relay_ = host + u':' + QString::number(settings_.port);
         setText(CURLOPT_URL, QStringLiteral("smtp://") + relay_);
+        curl_easy_setopt(easy(), CURLOPT_PROTOCOLS_STR, "smtp");
         curl_easy_setopt(easy(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
         curl_easy_setopt(easy(), CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy(), CURLOPT_SSL_VERIFYHOST, 2L);
