@@ -1,0 +1,293 @@
+#include "pkg_feedback/widgets/controls_column.h"
+
+#include <QAbstractButton>
+#include <QLayoutItem>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "pkg_feedback/interfaces/feedback_localizations.h"
+#include "pkg_feedback/utils/controls_column_rules.h"
+#include "pkg_feedback/vo/feedback_theme_data.h"
+#include "pkg_icons/widgets/zm_icon.h"
+
+namespace pkg_feedback {
+
+namespace {
+
+constexpr int kIconButtonSize = 48;
+constexpr qreal kIconSize = 24;
+
+bool isDark(const FeedbackThemeData& theme) {
+    return theme.brightness() == pkg_themes::ZMBrightness::dark;
+}
+
+// Icon colours of the overlay's component theme.
+QColor iconColor(const FeedbackThemeData& theme) {
+    return isDark(theme) ? QColor(Qt::white) : QColor::fromRgba(0xDD000000);
+}
+QColor disabledColor(const FeedbackThemeData& theme) {
+    return isDark(theme) ? QColor::fromRgba(0x62FFFFFF) : QColor::fromRgba(0x61000000);
+}
+QColor dividerColor(const FeedbackThemeData& theme) {
+    return isDark(theme) ? QColor::fromRgba(0x1FFFFFFF) : QColor::fromRgba(0x1F000000);
+}
+
+// Press feedback shared by the column's buttons: a faint overlay while hovered or pressed.
+void paintHighlight(QAbstractButton* button, QPainter& p, const QColor& base) {
+    if (!button->isEnabled() || !(button->underMouse() || button->isDown())) {
+        return;
+    }
+    QColor overlay = base;
+    overlay.setAlphaF(button->isDown() ? 0.12 : 0.04);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(overlay);
+    const QRectF r = QRectF(button->rect()).adjusted(4, 4, -4, -4);
+    p.drawRoundedRect(r, r.width() / 2, r.width() / 2);
+}
+
+class IconButton : public QAbstractButton {
+public:
+    IconButton(pkg_icons::ZMIcons icon, QWidget* parent) : QAbstractButton(parent), icon_(icon) {
+        setFixedSize(kIconButtonSize, kIconButtonSize);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
+    void setColors(const QColor& enabled, const QColor& disabled) {
+        enabled_ = enabled;
+        disabled_ = disabled;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        paintHighlight(this, p, enabled_);
+        const QColor color = isEnabled() ? enabled_ : disabled_;
+        const QPixmap pm = pkg_icons::ZMIcon::pixmap(icon_, kIconSize, color, devicePixelRatioF());
+        const QSizeF logical = QSizeF(pm.size()) / pm.devicePixelRatio();
+        p.drawPixmap(QPointF((width() - logical.width()) / 2, (height() - logical.height()) / 2),
+                     pm);
+    }
+
+private:
+    pkg_icons::ZMIcons icon_;
+    QColor enabled_;
+    QColor disabled_;
+};
+
+// A palette colour: a filled circle when it is the active colour, a ring otherwise.
+class ColorSelectionIconButton : public QAbstractButton {
+public:
+    ColorSelectionIconButton(const QColor& color, bool isActive, QWidget* parent)
+        : QAbstractButton(parent), color_(color), isActive_(isActive) {
+        setFixedSize(kIconButtonSize, kIconButtonSize);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setObjectName(color.name(QColor::HexArgb));
+        setProperty("isActive", isActive);
+    }
+    void setDisabledColor(const QColor& c) { disabled_ = c; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        paintHighlight(this, p, color_);
+        const QColor color = isEnabled() ? color_ : disabled_;
+        const QPixmap ring = pkg_icons::ZMIcon::pixmap(pkg_icons::ZMIcons::circle, kIconSize,
+                                                       color, devicePixelRatioF());
+        const QSizeF logical = QSizeF(ring.size()) / ring.devicePixelRatio();
+        const QPointF origin((width() - logical.width()) / 2, (height() - logical.height()) / 2);
+        p.drawPixmap(origin, ring);
+        if (isActive_) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawEllipse(QRectF(origin, logical).center(), logical.width() * 11 / 24,
+                          logical.height() * 11 / 24);
+        }
+    }
+
+private:
+    QColor color_;
+    bool isActive_;
+    QColor disabled_;
+};
+
+// A text button turned a quarter turn clockwise.
+class VerticalTextButton : public QAbstractButton {
+public:
+    VerticalTextButton(const QString& text, int minWidth, QWidget* parent)
+        : QAbstractButton(parent), minWidth_(minWidth) {
+        setText(text);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        QFont f = font();
+        f.setPixelSize(14);
+        f.setWeight(QFont::Medium);
+        setFont(f);
+    }
+    void setColors(const QColor& enabled, const QColor& disabled) {
+        enabled_ = enabled;
+        disabled_ = disabled;
+        update();
+    }
+    QSize sizeHint() const override {
+        const int textWidth = fontMetrics().horizontalAdvance(text());
+        return {36, std::max(minWidth_, textWidth + 16)};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        paintHighlight(this, p, enabled_);
+        p.translate(width(), 0);
+        p.rotate(90);
+        p.setPen(isEnabled() ? enabled_ : disabled_);
+        p.setFont(font());
+        p.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter, text());
+    }
+
+private:
+    int minWidth_;
+    QColor enabled_;
+    QColor disabled_;
+};
+
+class ColumnDivider : public QWidget {
+public:
+    ColumnDivider(const QColor& color, QWidget* parent) : QWidget(parent), color_(color) {
+        setFixedSize(35, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color_); }
+
+private:
+    QColor color_;
+};
+
+}  // namespace
+
+ControlsColumn::ControlsColumn(Callbacks callbacks, QWidget* parent)
+    : QWidget(parent), callbacks_(std::move(callbacks)), layout_(new QVBoxLayout(this)) {
+    setObjectName(QStringLiteral("controls_column"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    layout_->setContentsMargins(0, 4, 0, 4);
+    layout_->setSpacing(0);
+    layout_->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
+                            const QList<QColor>& colors, const FeedbackThemeData& theme,
+                            const FeedbackLocalizations& texts) {
+    mode_ = mode;
+    activeColor_ = activeColor;
+    cardColor_ = theme.feedbackSheetColor();
+    while (QLayoutItem* item = layout_->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const QColor normal = iconColor(theme);
+    const QColor disabled = disabledColor(theme);
+    const auto enabledIn = [mode](ControlsColumnControl c) { return isControlEnabled(c, mode); };
+    const auto add = [this](QWidget* w) { layout_->addWidget(w, 0, Qt::AlignHCenter); };
+
+    auto* close = new IconButton(pkg_icons::ZMIcons::close, this);
+    close->setObjectName(controlKey(ControlsColumnControl::close));
+    close->setColors(normal, disabled);
+    close->setEnabled(enabledIn(ControlsColumnControl::close));
+    connect(close, &QAbstractButton::clicked, this, [this] {
+        if (callbacks_.onClose) {
+            callbacks_.onClose();
+        }
+    });
+    add(close);
+    add(new ColumnDivider(dividerColor(theme), this));
+
+    // The current mode's button is disabled and shows the mode in the highlight colour.
+    const QColor modeLabel = isDark(theme) ? QColor(Qt::white) : QColor::fromRgba(0xDD000000);
+    auto* navigate = new VerticalTextButton(texts.navigate(), 64, this);
+    navigate->setObjectName(controlKey(ControlsColumnControl::navigate));
+    navigate->setColors(modeLabel, theme.activeModeColor());
+    navigate->setEnabled(enabledIn(ControlsColumnControl::navigate));
+    connect(navigate, &QAbstractButton::clicked, this, [this] {
+        if (callbacks_.onModeChanged) {
+            callbacks_.onModeChanged(FeedbackMode::navigate);
+        }
+    });
+    add(navigate);
+    add(new ColumnDivider(dividerColor(theme), this));
+
+    auto* draw = new VerticalTextButton(texts.draw(), 20, this);
+    draw->setObjectName(controlKey(ControlsColumnControl::draw));
+    draw->setColors(modeLabel, theme.activeModeColor());
+    draw->setEnabled(enabledIn(ControlsColumnControl::draw));
+    connect(draw, &QAbstractButton::clicked, this, [this] {
+        if (callbacks_.onModeChanged) {
+            callbacks_.onModeChanged(FeedbackMode::draw);
+        }
+    });
+    add(draw);
+
+    auto* undo = new IconButton(pkg_icons::ZMIcons::undo, this);
+    undo->setObjectName(controlKey(ControlsColumnControl::undo));
+    undo->setColors(normal, disabled);
+    undo->setEnabled(enabledIn(ControlsColumnControl::undo));
+    connect(undo, &QAbstractButton::clicked, this, [this] {
+        if (callbacks_.onUndo) {
+            callbacks_.onUndo();
+        }
+    });
+    add(undo);
+
+    auto* clear = new IconButton(pkg_icons::ZMIcons::trash, this);
+    clear->setObjectName(controlKey(ControlsColumnControl::clear));
+    clear->setColors(normal, disabled);
+    clear->setEnabled(enabledIn(ControlsColumnControl::clear));
+    connect(clear, &QAbstractButton::clicked, this, [this] {
+        if (callbacks_.onClear) {
+            callbacks_.onClear();
+        }
+    });
+    add(clear);
+
+    for (const QColor& color : colors) {
+        auto* button = new ColorSelectionIconButton(color, color == activeColor, this);
+        button->setDisabledColor(disabled);
+        button->setEnabled(enabledIn(ControlsColumnControl::color));
+        connect(button, &QAbstractButton::clicked, this, [this, color] {
+            if (callbacks_.onColorChanged) {
+                callbacks_.onColorChanged(color);
+            }
+        });
+        add(button);
+    }
+    layout_->activate();
+    adjustSize();
+    update();
+}
+
+QAbstractButton* ControlsColumn::control(const QString& key) const {
+    for (QAbstractButton* b : findChildren<QAbstractButton*>(key, Qt::FindDirectChildrenOnly)) {
+        if (!b->isHidden()) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+void ControlsColumn::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    p.fillPath(card, cardColor_);
+}
+
+}  // namespace pkg_feedback

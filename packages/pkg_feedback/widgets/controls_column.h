@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+#include "pkg_feedback/enums/feedback_mode.h"
+
+class QAbstractButton;
+class QVBoxLayout;
+
+namespace pkg_feedback {
+
+class FeedbackLocalizations;
+class FeedbackThemeData;
+
+// The card of controls beside the shrunken application: close, the two mode buttons, undo,
+// clear and one button per palette colour. Which of them can be pressed follows the mode.
+class ControlsColumn : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Callbacks {
+        std::function<void(const QColor&)> onColorChanged;
+        std::function<void()> onUndo;
+        std::function<void()> onClear;
+        std::function<void()> onClose;
+        std::function<void(FeedbackMode)> onModeChanged;
+    };
+
+    static constexpr double kCornerRadius = 24.0;
+
+    ControlsColumn(Callbacks callbacks, QWidget* parent = nullptr);
+
+    // Rebuilds the controls for mode, the active colour and the palette, in the given theme
+    // and texts.
+    void render(FeedbackMode mode, const QColor& activeColor, const QList<QColor>& colors,
+                const FeedbackThemeData& theme, const FeedbackLocalizations& texts);
+
+    FeedbackMode mode() const { return mode_; }
+    const QColor& activeColor() const { return activeColor_; }
+
+    // The control with this widget key ("close_controls_column", ...; a colour button by
+    // QColor::name(QColor::HexArgb)); null when there is none.
+    QAbstractButton* control(const QString& key) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Callbacks callbacks_;
+    QVBoxLayout* layout_;
+    FeedbackMode mode_ = FeedbackMode::draw;
+    QColor activeColor_;
+    QColor cardColor_;
+};
+
+}  // namespace pkg_feedback

@@ -1,0 +1,160 @@
+#include "pkg_feedback/widgets/scaled_application_host.h"
+
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "pkg_feedback/widgets/scale_and_clip.h"
+#include "pkg_feedback/widgets/scale_and_fade.h"
+
+namespace pkg_feedback {
+
+namespace {
+
+constexpr double kPadding = 8.0;
+
+// A proxy reports its widget's layout direction only when set explicitly on the widget; an
+// inherited one would be lost when the widget turns into a window.
+const char* const kDirectionPinned = "pkg_feedback_direction_pinned";
+
+}  // namespace
+
+ScaledApplicationHost::ScaledApplicationHost(QWidget* host, QWidget* captureArea,
+                                             ObservableDouble* sheetProgress)
+    : QObject(host),
+      host_(host),
+      captureArea_(captureArea),
+      view_(new QGraphicsView(host)),
+      scene_(new QGraphicsScene(view_)),
+      screenshotFade_(new ScaleAndFade(sheetProgress, 0.01)),
+      screenshotClip_(new ScaleAndClip(screenshotFade_)),
+      appProxy_(new QGraphicsProxyWidget(screenshotClip_)),
+      columnFade_(new ScaleAndFade(sheetProgress, 0.0)),
+      columnProxy_(new QGraphicsProxyWidget(columnFade_)) {
+    view_->setObjectName(QStringLiteral("feedback_view"));
+    view_->setLayoutDirection(Qt::LeftToRight);
+    view_->setFrameShape(QFrame::NoFrame);
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    view_->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                          QPainter::TextAntialiasing);
+    view_->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    view_->setScene(scene_);
+    view_->hide();
+
+    screenshotFade_->setObjectName(QStringLiteral("screenshot_id"));
+    columnFade_->setObjectName(QStringLiteral("controls_column_id"));
+    scene_->addItem(screenshotFade_);
+    scene_->addItem(columnFade_);
+    columnFade_->setZValue(1.0);
+    columnFade_->setVisible(false);
+}
+
+ScaledApplicationHost::~ScaledApplicationHost() {
+    // Hand the widgets back before the scene goes, so they outlive their proxies.
+    if (column_) {
+        release(columnProxy_, column_);
+    }
+    if (attached_ && captureArea_) {
+        release(appProxy_, captureArea_);
+    }
+}
+
+void ScaledApplicationHost::embed(QGraphicsProxyWidget* proxy, QWidget* widget) {
+    if (!widget->testAttribute(Qt::WA_SetLayoutDirection)) {
+        widget->setLayoutDirection(widget->layoutDirection());
+        widget->setProperty(kDirectionPinned, true);
+    }
+    widget->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    proxy->setWidget(widget);
+}
+
+void ScaledApplicationHost::release(QGraphicsProxyWidget* proxy, QWidget* widget) {
+    proxy->setWidget(nullptr);
+    if (widget->property(kDirectionPinned).toBool()) {
+        widget->setProperty(kDirectionPinned, QVariant());
+        widget->setAttribute(Qt::WA_SetLayoutDirection, false);
+    }
+    // Back to an ordinary child; this also takes the parent's layout direction again.
+    widget->setWindowFlags(Qt::Widget);
+}
+
+void ScaledApplicationHost::attach() {
+    if (attached_ || !captureArea_) {
+        return;
+    }
+    attached_ = true;
+    setGeometry(host_->rect());
+    embed(appProxy_, captureArea_);
+    view_->show();
+}
+
+void ScaledApplicationHost::detach() {
+    if (!attached_) {
+        return;
+    }
+    attached_ = false;
+    if (captureArea_) {
+        release(appProxy_, captureArea_);
+        captureArea_->setGeometry(host_->rect());
+        captureArea_->show();
+    }
+    view_->hide();
+}
+
+void ScaledApplicationHost::setGeometry(const QRect& rect) {
+    view_->setGeometry(rect);
+    scene_->setSceneRect(QRectF(QPointF(0, 0), QSizeF(rect.size())));
+}
+
+void ScaledApplicationHost::setBackground(const QColor& color) {
+    view_->setBackgroundBrush(color);
+}
+
+void ScaledApplicationHost::layoutScreenshot(const QRectF& area, const QSizeF& screen,
+                                             double progress) {
+    const QSizeF box(std::max(0.0, area.width() - 2 * kPadding), area.height());
+    screenshotFade_->setPos(area.x() + kPadding, area.y());
+    screenshotFade_->setBoxSize(box);
+    const double scale = screen.width() > 0.0 ? box.width() / screen.width() : 1.0;
+    screenshotClip_->setPos((box.width() - screen.width()) / 2.0,
+                            (box.height() - screen.height()) / 2.0);
+    screenshotClip_->set(screen, progress, scale);
+    appProxy_->setGeometry(QRectF(QPointF(0, 0), screen));
+}
+
+void ScaledApplicationHost::setColumn(QWidget* column) {
+    if (column == column_) {
+        return;
+    }
+    if (column_) {
+        release(columnProxy_, column_);
+        column_->hide();
+    }
+    column_ = column;
+    if (column_) {
+        embed(columnProxy_, column_);
+    }
+    columnFade_->setVisible(column_ != nullptr);
+}
+
+void ScaledApplicationHost::layoutColumn(const QRectF& area) {
+    const QSizeF box(std::max(0.0, area.width() - kPadding), area.height());
+    columnFade_->setPos(area.x() + kPadding, area.y());
+    columnFade_->setBoxSize(box);
+    columnProxy_->setGeometry(QRectF(QPointF(0, 0), box));
+}
+
+QPointF ScaledApplicationHost::mapFromCaptureArea(const QPointF& point) const {
+    return view_->viewportTransform().map(appProxy_->mapToScene(point)) + QPointF(view_->pos());
+}
+
+QPointF ScaledApplicationHost::mapFromColumn(const QPointF& point) const {
+    return view_->viewportTransform().map(columnProxy_->mapToScene(point)) + QPointF(view_->pos());
+}
+
+}  // namespace pkg_feedback
