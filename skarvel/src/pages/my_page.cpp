@@ -262,8 +262,10 @@ void MyPage::renderCatalogue(const QStringList& used) {
             delete it.value();
             it = groups_.erase(it);
         } else {
-            it.value()->hide();
-            it.value()->setEntries({}, it.key(), scanGeneration_, QColor());
+            if (!index.contains(it.key())) {
+                it.value()->hide();
+                it.value()->setEntries({}, it.key(), scanGeneration_, QColor());
+            }
             ++it;
         }
     }

@@ -14,6 +14,7 @@ void Debouncer::debounce(const void* key, int delayMs, std::function<void()> act
     // Parented to the application so that a report still pending at shutdown goes with it.
     auto* timer = new QTimer(QCoreApplication::instance());
     timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
     timers_[key] = timer;
     QObject::connect(timer, &QTimer::timeout, timer,
                      [this, key, timer, action = std::move(action)] {

@@ -1,6 +1,7 @@
 #include "app_widget.h"
 
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -174,7 +175,7 @@ void AppWidget::configure(const AppInfo& app, const QString& groupTitle, int sca
 void AppWidget::rebuild() {
     AppWidgetView* next = controller_->build();
     if (view_ != nullptr) {
-        layout()->replaceWidget(view_, next);
+        delete layout()->replaceWidget(view_, next);
         delete view_;
     } else {
         layout()->addWidget(next);
@@ -196,7 +197,7 @@ void AppWidget::paintEvent(QPaintEvent*) {
         fill.setAlphaF(pressed_ ? 0.12f : 0.05f);
         painter.fillRect(rect(), fill);
     }
-    if (hasFocus()) {
+    if (hasFocus() && showFocusRing_) {
         QColor ring = palette().color(QPalette::Highlight);
         painter.setPen(QPen(ring, 2));
         painter.drawRect(rect().adjusted(1, 1, -1, -1));
@@ -238,6 +239,11 @@ void AppWidget::keyPressEvent(QKeyEvent* event) {
         default:
             QWidget::keyPressEvent(event);
     }
+}
+
+void AppWidget::focusInEvent(QFocusEvent* event) {
+    showFocusRing_ = event->reason() != Qt::MouseFocusReason;
+    QWidget::focusInEvent(event);
 }
 
 void AppWidget::enterEvent(QEnterEvent* event) {

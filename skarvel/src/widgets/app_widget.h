@@ -109,6 +109,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -121,6 +122,8 @@ private:
     int scanGeneration_;
     AppWidgetController* controller_;
     AppWidgetView* view_ = nullptr;
+    // The ring shows for keyboard focus only, not after a click.
+    bool showFocusRing_ = false;
     bool hovered_ = false;
     bool pressed_ = false;
 };

@@ -1,5 +1,6 @@
 #include "catalogue_section.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -63,7 +64,7 @@ void CatalogueSectionHeader::paintEvent(QPaintEvent*) {
         fill.setAlphaF(0.05f);
         painter.fillRect(rect(), fill);
     }
-    if (hasFocus()) {
+    if (hasFocus() && showFocusRing_) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
         painter.drawRect(rect().adjusted(1, 1, -1, -1));
     }
@@ -92,6 +93,11 @@ void CatalogueSectionHeader::keyPressEvent(QKeyEvent* event) {
         default:
             QWidget::keyPressEvent(event);
     }
+}
+
+void CatalogueSectionHeader::focusInEvent(QFocusEvent* event) {
+    showFocusRing_ = event->reason() != Qt::MouseFocusReason;
+    QWidget::focusInEvent(event);
 }
 
 void CatalogueSectionHeader::enterEvent(QEnterEvent* event) {

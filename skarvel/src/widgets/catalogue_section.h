@@ -39,6 +39,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -46,6 +47,8 @@ private:
     pkg_icons::ZMIcon* icon_;
     QLabel* title_;
     pkg_icons::ZMIcon* arrow_;
+    // The ring shows for keyboard focus only, not after a click.
+    bool showFocusRing_ = false;
     bool hovered_ = false;
 };
 

@@ -31,6 +31,8 @@ RefreshArea::RefreshArea(OnRefresh onRefresh, QWidget* parent)
                                QVariant::fromValue(QScrollerProperties::OvershootAlwaysOff));
     properties.setScrollMetric(QScrollerProperties::OvershootDragDistanceFactor, 0.5);
     properties.setScrollMetric(QScrollerProperties::OvershootDragResistanceFactor, 0.5);
+    // Clicks reach the sections and tiles at once instead of a quarter second late.
+    properties.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0);
     scroller->setScrollerProperties(properties);
     indicator_->hide();
 }

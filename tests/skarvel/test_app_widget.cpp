@@ -1,0 +1,175 @@
+#include <QLabel>
+#include <QSettings>
+#include <QtTest>
+
+#include "catalogue_fixture.h"
+#include "models/frequently_used_model.h"
+#include "pkg_application_scaffold/widgets/zm_message_bar.h"
+#include "pkg_core/vo/zm_build_version.h"
+#include "pkg_state_management/common/zm_provider.h"
+#include "widgets/app_widget.h"
+
+using pkg_state_management::ZMProvider;
+using skarvel::AppInfo;
+using skarvel::AppWidget;
+using skarvel::FrequentlyUsedModel;
+
+namespace {
+
+AppInfo app(const QString& description, const QString& name = QStringLiteral("tool"),
+            const QString& bundle = QStringLiteral("/Applications/Tool.app"),
+            const QString& version = QStringLiteral("1.2.0")) {
+    return AppInfo(bundle, QColor(Qt::red), description, name, version);
+}
+
+// A host that provides the register, as the program's root does.
+struct Host {
+    QWidget widget;
+    FrequentlyUsedModel* model;
+    Host() {
+        model = &ZMProvider<FrequentlyUsedModel>::provide(
+            &widget, [](QObject*) { return std::make_unique<FrequentlyUsedModel>(); });
+        widget.resize(400, 200);
+    }
+};
+
+}  // namespace
+
+class TestAppWidget : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QCoreApplication::setOrganizationName(QStringLiteral("SkarvelTest"));
+        QCoreApplication::setApplicationName(QStringLiteral("app_widget"));
+    }
+    void init() { QSettings().clear(); }
+
+    void cleanDescription_data() {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("groupTitle");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("group and separator dropped") << "Viewer - media manager"
+                                                     << "Viewer"
+                                                     << "Media manager";
+        QTest::newRow("Top 10 shows it whole") << "Viewer - media manager"
+                                               << "Top 10"
+                                               << "Viewer - media manager";
+        QTest::newRow("equal to the group") << "Viewer"
+                                            << "Viewer"
+                                            << "";
+        QTest::newRow("digit group, no letter to raise") << "3D viewer"
+                                                         << "3D"
+                                                         << "Viewer";
+        QTest::newRow("digit start unchanged in Top 10") << "3D viewer"
+                                                         << "Top 10"
+                                                         << "3D viewer";
+        QTest::newRow("upper case kept") << "Sales - CRM"
+                                         << "Sales"
+                                         << "CRM";
+        QTest::newRow("only a hyphen after the group") << "Tools -"
+                                                       << "Tools"
+                                                       << "";
+        QTest::newRow("lower case start capitalised") << "tools - x"
+                                                      << "Top 10"
+                                                      << "Tools - x";
+        QTest::newRow("group text later in the description") << "Media Viewer"
+                                                             << "Viewer"
+                                                             << "Media Viewer";
+    }
+
+    void cleanDescription() {
+        QFETCH(QString, description);
+        QFETCH(QString, groupTitle);
+        QFETCH(QString, expected);
+        Host host;
+        AppWidget tile(app(description), groupTitle, 1, &host.widget);
+        QCOMPARE(tile.controller().cleanDescription(), expected);
+        QCOMPARE(tile.view()->descriptionText(), expected);
+    }
+
+    void keys() {
+        Host host;
+        AppWidget tile(app(QStringLiteral("Tool")), QStringLiteral("Tool"), 3, &host.widget);
+        QCOMPARE(tile.controller().tileKey(), QStringLiteral("/Applications/Tool.app_3"));
+        QCOMPARE(tile.controller().versionKey(), QStringLiteral("tool_1.2.0_3"));
+        QCOMPARE(AppWidget::keyOf(tile.app()), QStringLiteral("tool, 1.2.0"));
+        QCOMPARE(tile.view()->objectName(), QStringLiteral("/Applications/Tool.app_3"));
+        QCOMPARE(skarvel::AppWidgetController::executableOf(tile.app()),
+                 QStringLiteral("/Applications/Tool.app/Contents/MacOS/tool"));
+        // The view offers the application's own build record to what it holds.
+        const auto& record = ZMProvider<pkg_core::ZMBuildVersion>::of(tile.view());
+        QCOMPARE(record.name(), QStringLiteral("tool"));
+        QCOMPARE(record.version(), QStringLiteral("1.2.0"));
+        QCOMPARE(record.build(), QString());
+    }
+
+    // A new scan gives a new view and keys; the controller keeps what it learnt.
+    void newScanKeepsTheLatestVersion() {
+        Host host;
+        AppWidget tile(app(QStringLiteral("Tool")), QStringLiteral("Tool"), 1, &host.widget);
+        tile.controller().ON_LatestVersionReceived(QStringLiteral("2.0.0"));
+        const QPointer<skarvel::AppWidgetView> before = tile.view();
+        tile.configure(app(QStringLiteral("Tool")), QStringLiteral("Tool"), 2);
+        QVERIFY(before.isNull());
+        QCOMPARE(tile.controller().versionKey(), QStringLiteral("tool_1.2.0_2"));
+        QCOMPARE(tile.controller().latestVersion(), QStringLiteral("2.0.0"));
+    }
+
+    void clickStartsAndRecordsEachTime() {
+        CatalogueFixture fixture;
+        const QString bundle =
+            fixture.add(QStringLiteral("Tool.app"), QStringLiteral("tool"), QStringLiteral("Tool"));
+        Host host;
+        auto* tile = new AppWidget(app(QStringLiteral("Tool"), QStringLiteral("tool"), bundle),
+                                   QStringLiteral("Tool"), 1, &host.widget);
+        tile->setGeometry(0, 0, 400, 48);
+        host.widget.show();
+        QTRY_VERIFY(host.model->isLoaded());
+        QTest::mouseClick(tile, Qt::LeftButton);
+        QTRY_COMPARE(fixture.launches(), QStringList{QStringLiteral("tool")});
+        QCOMPARE(host.model->get(), QStringList{QStringLiteral("tool")});
+        const QString firstStore = host.model->toJsonText();
+        QTest::keyClick(tile, Qt::Key_Return);
+        QTRY_COMPARE(fixture.launches(),
+                     (QStringList{QStringLiteral("tool"), QStringLiteral("tool")}));
+        QVERIFY(firstStore.contains(QStringLiteral("\"tool\":")));
+    }
+
+    void failedStartIsShownAndNotRecorded_data() {
+        QTest::addColumn<int>("executable");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << int(CatalogueFixture::Executable::missing) << "does not exist";
+        QTest::newRow("not executable")
+            << int(CatalogueFixture::Executable::notExecutable) << "is not an executable file";
+    }
+
+    void failedStartIsShownAndNotRecorded() {
+        QFETCH(int, executable);
+        QFETCH(QString, reason);
+        CatalogueFixture fixture;
+        const QString bundle =
+            fixture.add(QStringLiteral("Tool.app"), QStringLiteral("tool"), QStringLiteral("Tool"),
+                        QStringLiteral("1.0.0"), CatalogueFixture::Executable(executable));
+        Host host;
+        auto* tile =
+            new AppWidget(app(QStringLiteral("Tool - numbers"), QStringLiteral("tool"), bundle),
+                          QStringLiteral("Tool"), 1, &host.widget);
+        host.widget.show();
+        QTRY_VERIFY(host.model->isLoaded());
+        QSignalSpy launched(tile, &AppWidget::launched);
+        QTest::keyClick(tile, Qt::Key_Space);
+        QCOMPARE(launched.size(), 1);
+        const auto result = launched.at(0).at(0).value<skarvel::LaunchResult>();
+        QVERIFY(!result.started());
+        QVERIFY2(result.error.contains(reason), qPrintable(result.error));
+        QVERIFY(host.model->get().isEmpty());
+        auto* bar = pkg_application_scaffold::ZMMessageBar::current(&host.widget);
+        QVERIFY(bar != nullptr);
+        QVERIFY(bar->text().startsWith(QStringLiteral("Could not start Tool - numbers: ")));
+        QVERIFY(bar->text().contains(reason));
+    }
+};
+
+QTEST_MAIN(TestAppWidget)
+#include "test_app_widget.moc"

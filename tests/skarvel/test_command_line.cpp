@@ -1,0 +1,177 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+#include "application/command_line.h"
+#include "catalogue_fixture.h"
+
+using skarvel::CommandLine;
+
+namespace {
+
+struct Run {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+Run runSkarvel(const QStringList& arguments, const QString& environmentFolder = QString()) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the console modes need no display
+    if (!environmentFolder.isEmpty()) {
+        environment.insert(QStringLiteral("SKARVEL_APPLICATIONS_DIR"), environmentFolder);
+    } else {
+        environment.remove(QStringLiteral("SKARVEL_APPLICATIONS_DIR"));
+    }
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(SKARVEL_EXECUTABLE), arguments);
+    if (!process.waitForFinished(60000)) {
+        qFatal("skarvel did not finish");
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+}  // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+    CatalogueFixture fixture_;
+
+private slots:
+    void initTestCase() {
+        fixture_.add(QStringLiteral("Zeta.app"), QStringLiteral("zeta"),
+                     QStringLiteral("Viewer - media manager"), QStringLiteral("1.2.0+7"));
+        fixture_.add(QStringLiteral("Alpha.app"), QStringLiteral("alpha"),
+                     QStringLiteral("Finance\tledger"), QStringLiteral("0.1.0"));
+    }
+
+    void parse_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("json");
+        QTest::addColumn<QString>("applications");
+        QTest::addColumn<bool>("error");
+        using M = CommandLine::Mode;
+        QTest::newRow("window") << QStringList{} << int(M::window) << false << "" << false;
+        QTest::newRow("window on a folder")
+            << QStringList{"--applications", "/x"} << int(M::window) << false << "/x" << false;
+        QTest::newRow("list json") << QStringList{"--list", "--json", "--applications=/y"}
+                                   << int(M::list) << true << "/y" << false;
+        QTest::newRow("help wins")
+            << QStringList{"--list", "--help"} << int(M::help) << false << "" << false;
+        QTest::newRow("version") << QStringList{"-v"} << int(M::version) << false << "" << false;
+        QTest::newRow("json alone")
+            << QStringList{"--json"} << int(M::window) << true << "" << true;
+        QTest::newRow("unknown option")
+            << QStringList{"--lst"} << int(M::window) << false << "" << true;
+        QTest::newRow("stray argument")
+            << QStringList{"--list", "here"} << int(M::window) << false << "" << true;
+        QTest::newRow("folder missing")
+            << QStringList{"--applications"} << int(M::window) << false << "" << true;
+    }
+
+    void parse() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, mode);
+        QFETCH(bool, json);
+        QFETCH(QString, applications);
+        QFETCH(bool, error);
+        const CommandLine line = CommandLine::parse(QStringList{"skarvel"} + arguments);
+        QCOMPARE(!line.error.isEmpty(), error);
+        if (!error) {
+            QCOMPARE(int(line.mode), mode);
+            QCOMPARE(line.json, json);
+            QCOMPARE(line.applications, applications);
+        }
+    }
+
+    void listJson() {
+        const Run run = runSkarvel({"--list", "--json", "--applications", fixture_.root()});
+        QCOMPARE(run.exitCode, 0);
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QJsonArray array = document.array();
+        QCOMPARE(array.size(), 2);
+        // List order: by description.
+        const QJsonObject first = array.at(0).toObject();
+        QCOMPARE(first.keys(),
+                 (QStringList{"bundle", "color", "description", "group", "name", "version"}));
+        QCOMPARE(first.value("name").toString(), QStringLiteral("alpha"));
+        QCOMPARE(first.value("group").toString(), QStringLiteral("Finance\tledger"));
+        const QJsonObject second = array.at(1).toObject();
+        QCOMPARE(second.value("group").toString(), QStringLiteral("Viewer"));
+        QCOMPARE(second.value("version").toString(), QStringLiteral("1.2.0+7"));
+        QCOMPARE(second.value("description").toString(), QStringLiteral("Viewer - media manager"));
+        QCOMPARE(second.value("bundle").toString(), fixture_.root() + QStringLiteral("/Zeta.app"));
+        const QString color = second.value("color").toString();
+        QVERIFY2(QRegularExpression(QStringLiteral("^#[0-9A-F]{6}$")).match(color).hasMatch(),
+                 qPrintable(color));
+    }
+
+    void listLines() {
+        // The folder from the environment when there is no option.
+        const Run run = runSkarvel({"--list"}, fixture_.root());
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        // A tab inside a field would break the columns.
+        QCOMPARE(lines.at(0).split(QLatin1Char('\t')),
+                 (QStringList{"Finance ledger", "alpha", "0.1.0", "Finance ledger",
+                              fixture_.root() + "/Alpha.app"}));
+        QCOMPARE(lines.at(1).split(QLatin1Char('\t')).mid(0, 4),
+                 (QStringList{"Viewer", "zeta", "1.2.0+7", "Viewer - media manager"}));
+    }
+
+    void listEmptyFolder() {
+        QTemporaryDir empty;
+        const Run run = runSkarvel({"--list", "--json", "--applications", empty.path()});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.trimmed(), QStringLiteral("[]"));
+    }
+
+    void failures_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing folder")
+            << QStringList{"--list", "--applications", "/no/such/dir"} << 1
+            << "cannot list the applications in /no/such/dir: no such folder";
+        QTest::newRow("a file, not a folder")
+            << QStringList{"--list", "--applications", QStringLiteral(SKARVEL_EXECUTABLE)} << 1
+            << "not a folder";
+        QTest::newRow("unknown option")
+            << QStringList{"--list", "--bogus"} << 2 << "Unknown option 'bogus'";
+    }
+
+    void failures() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const Run run = runSkarvel(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+    }
+
+    void helpAndVersion() {
+        const Run version = runSkarvel({"--version"});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QStringLiteral("Version 1.1.19\nBuild 2026-09-29 - 05:46:52\n"));
+        const Run help = runSkarvel({"--help"});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.out.startsWith(QStringLiteral("Usage: skarvel")));
+        QVERIFY(help.out.contains(QStringLiteral("--list")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "test_command_line.moc"

@@ -1,0 +1,343 @@
+#include <QLineEdit>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "application/application_impl.h"
+#include "application/startup.h"
+#include "catalogue_fixture.h"
+#include "models/frequently_used_model.h"
+#include "pages/my_page.h"
+#include "pkg_core_ui/preferences/zm_preferences.h"
+#include "pkg_state_management/common/zm_provider.h"
+#include "pkg_widgets/common/zm_theme_bridge.h"
+#include "pkg_widgets/widgets/zm_about.h"
+#include "pkg_widgets/widgets/zm_build_version_text.h"
+#include "pkg_widgets/widgets/zm_circular_progress_indicator.h"
+#include "pkg_widgets/widgets/zm_text.h"
+#include "pkg_widgets/widgets/zm_text_input.h"
+#include "pkg_widgets/widgets/zm_tooltip.h"
+#include "widgets/app_widget.h"
+#include "widgets/catalogue_section.h"
+#include "widgets/list_filter.h"
+#include "widgets/refresh_area.h"
+
+using skarvel::AppWidget;
+using skarvel::CatalogueSection;
+using skarvel::MyPage;
+
+namespace {
+
+QStringList titles(const QList<CatalogueSection*>& sections) {
+    QStringList result;
+    for (const CatalogueSection* section : sections) {
+        result << section->title();
+    }
+    return result;
+}
+
+QStringList tileTexts(const CatalogueSection* section) {
+    QStringList result;
+    for (const AppWidget* tile : section->tiles()) {
+        result << tile->view()->descriptionText();
+    }
+    return result;
+}
+
+QStringList entryNames(const CatalogueSection* section) {
+    QStringList result;
+    for (const skarvel::AppInfo& app : section->entries()) {
+        result << app.name();
+    }
+    return result;
+}
+
+}  // namespace
+
+class TestMyPage : public QObject {
+    Q_OBJECT
+
+    skarvel::ApplicationImpl application_;
+    std::unique_ptr<CatalogueFixture> fixture_;
+    std::unique_ptr<QWidget> window_;
+
+    MyPage* page() const { return window_->findChild<MyPage*>(); }
+
+    void addDefaultApplications() {
+        fixture_->add(QStringLiteral("Viewer.app"), QStringLiteral("viewer"),
+                      QStringLiteral("Viewer - media manager"));
+        fixture_->add(QStringLiteral("Photos.app"), QStringLiteral("photos"),
+                      QStringLiteral("Viewer - photos"), QStringLiteral("2.0.0"));
+        fixture_->add(QStringLiteral("Ledger.app"), QStringLiteral("ledger"),
+                      QStringLiteral("Finance - ledger"));
+        fixture_->add(QStringLiteral("Mixer.app"), QStringLiteral("mixer"),
+                      QStringLiteral("Audio - MEDIA mixer"));
+    }
+
+    // Opens the program's window on the fixture folder, with the register as stored.
+    void start(const std::optional<QString>& used = std::nullopt) {
+        if (used) {
+            pkg_core_ui::ZMPreferences::set(QStringLiteral("used"), *used);
+        }
+        window_.reset(skarvel::buildApplicationTree(application_, fixture_->root()));
+        window_->resize(600, 700);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        auto& model = pkg_state_management::ZMProvider<skarvel::FrequentlyUsedModel>::of(page());
+        QTRY_VERIFY(model.isLoaded());
+        // The list follows the register on a later turn of the event loop.
+        if (!model.get().isEmpty()) {
+            QTRY_VERIFY(page()->frequentlyUsedSection() != nullptr);
+        }
+    }
+
+    // Clicks a section's header once the list has laid it out.
+    static void clickHeader(CatalogueSection* section) {
+        QTRY_VERIFY(section->header()->isVisible() && section->header()->height() > 0);
+        QTest::mouseClick(section->header(), Qt::LeftButton);
+    }
+
+    static void clickTile(AppWidget* tile) {
+        QTRY_VERIFY(tile->isVisible() && tile->height() > 0);
+        QTest::mouseClick(tile, Qt::LeftButton);
+    }
+
+    void filter(const QString& text) {
+        QSignalSpy rebuilt(page(), &MyPage::rebuilt);
+        page()->listFilter()->input()->field()->setFocus();
+        page()->listFilter()->input()->field()->selectAll();
+        if (text.isEmpty()) {
+            page()->listFilter()->ON_Clear();
+        } else {
+            QTest::keyClicks(page()->listFilter()->input()->field(), text);
+        }
+        QTRY_COMPARE(page()->filterText(), text);
+    }
+
+private slots:
+    void initTestCase() {
+        skarvel::setApplicationIdentity();
+        QCoreApplication::setOrganizationName(QStringLiteral("ZelmorTest"));
+        pkg_widgets::installThemeBridge();
+    }
+
+    void init() {
+        QSettings().clear();
+        fixture_ = std::make_unique<CatalogueFixture>();
+    }
+
+    void cleanup() {
+        window_.reset();
+        fixture_.reset();
+    }
+
+    void firstRunShowsGroupsCollapsed() {
+        addDefaultApplications();
+        start();
+        QCOMPARE(page()->scanGeneration(), 1);
+        QVERIFY(page()->frequentlyUsedSection() == nullptr);
+        // Groups in the order of their first application by description.
+        QCOMPARE(titles(page()->sections()), (QStringList{"Audio", "Finance", "Viewer"}));
+        for (CatalogueSection* section : page()->sections()) {
+            QVERIFY(!section->isExpanded());
+            QVERIFY(section->tiles().isEmpty());
+        }
+        QCOMPARE(entryNames(page()->section(QStringLiteral("Viewer"))),
+                 (QStringList{"viewer", "photos"}));
+    }
+
+    void expandMakesTilesCollapseDropsThem() {
+        addDefaultApplications();
+        start();
+        CatalogueSection* viewer = page()->section(QStringLiteral("Viewer"));
+        clickHeader(viewer);
+        QVERIFY(viewer->isExpanded());
+        QCOMPARE(tileTexts(viewer), (QStringList{"Media manager", "Photos"}));
+        QCOMPARE(viewer->tiles().first()->x(), CatalogueSection::kTileIndent);
+        const QPointer<AppWidget> tile = viewer->tiles().first();
+        QTest::keyClick(viewer->header(), Qt::Key_Space);
+        QVERIFY(!viewer->isExpanded());
+        QVERIFY(tile.isNull());
+        QVERIFY(viewer->tiles().isEmpty());
+    }
+
+    void frequentlyUsed_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("installed names, alphabetically")
+            << R"({"viewer":1700000000002,"ledger":1700000000001})"
+            << QStringList{"ledger", "viewer"};
+        QTest::newRow("uninstalled name gives no entry")
+            << R"({"gone":1700000000002,"mixer":1700000000001})" << QStringList{"mixer"};
+        QTest::newRow("nothing installed: shown empty")
+            << R"({"gone":1700000000002})" << QStringList{};
+    }
+
+    void frequentlyUsed() {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, entries);
+        addDefaultApplications();
+        start(stored);
+        CatalogueSection* top = page()->frequentlyUsedSection();
+        QVERIFY(top != nullptr);
+        QCOMPARE(page()->sections().first(), top);
+        QCOMPARE(top->title(), QStringLiteral("Frequently used"));
+        QCOMPARE(entryNames(top), entries);
+        clickHeader(top);
+        QVERIFY(top->isExpanded());
+        QCOMPARE(top->tiles().size(), entries.size());
+        for (AppWidget* tile : top->tiles()) {
+            QCOMPARE(tile->groupTitle(), QStringLiteral("Top 10"));
+            // The whole description in this section.
+            QCOMPARE(tile->view()->descriptionText(), tile->app().description());
+        }
+    }
+
+    void filterNarrowsBothKindsOfSection() {
+        addDefaultApplications();
+        start(R"({"viewer":1700000000002,"ledger":1700000000001})");
+        filter(QStringLiteral("MEDIA"));
+        // Descriptions only, any letter case; Finance has nothing left and goes.
+        QCOMPARE(titles(page()->sections()), (QStringList{"Frequently used", "Audio", "Viewer"}));
+        QCOMPARE(entryNames(page()->frequentlyUsedSection()), QStringList{"viewer"});
+        QCOMPARE(entryNames(page()->section(QStringLiteral("Viewer"))), QStringList{"viewer"});
+        QCOMPARE(entryNames(page()->section(QStringLiteral("Audio"))), QStringList{"mixer"});
+
+        filter(QStringLiteral("photos x"));
+        QCOMPARE(titles(page()->sections()), QStringList{"Frequently used"});
+        QVERIFY(entryNames(page()->frequentlyUsedSection()).isEmpty());
+
+        filter(QString());
+        QCOMPARE(titles(page()->sections()),
+                 (QStringList{"Frequently used", "Audio", "Finance", "Viewer"}));
+    }
+
+    void filterKeepsAGroupAsTheUserLeftIt() {
+        addDefaultApplications();
+        start();
+        clickHeader(page()->section(QStringLiteral("Finance")));
+        filter(QStringLiteral("media"));
+        QVERIFY(page()->section(QStringLiteral("Finance")) == nullptr);
+        filter(QString());
+        CatalogueSection* finance = page()->section(QStringLiteral("Finance"));
+        QVERIFY(finance->isExpanded());
+        QCOMPARE(tileTexts(finance), QStringList{"Ledger"});
+    }
+
+    void startingFromAGroupMovesItIntoFrequentlyUsed() {
+        addDefaultApplications();
+        start();
+        CatalogueSection* viewer = page()->section(QStringLiteral("Viewer"));
+        clickHeader(viewer);
+        clickTile(viewer->tiles().last());
+        QTRY_COMPARE(fixture_->launches(), QStringList{"photos"});
+        QTRY_VERIFY(page()->frequentlyUsedSection() != nullptr);
+        QCOMPARE(entryNames(page()->frequentlyUsedSection()), QStringList{"photos"});
+        // Shown twice: in its group and in Frequently used; both start it.
+        CatalogueSection* top = page()->frequentlyUsedSection();
+        clickHeader(top);
+        clickTile(top->tiles().first());
+        QTRY_COMPARE(fixture_->launches(), (QStringList{"photos", "photos"}));
+
+        // The register survives a restart.
+        window_.reset();
+        start();
+        QCOMPARE(entryNames(page()->frequentlyUsedSection()), QStringList{"photos"});
+    }
+
+    void refreshRescansAndKeepsLearntVersions() {
+        addDefaultApplications();
+        start(R"({"gone":1700000000002})");
+        CatalogueSection* viewer = page()->section(QStringLiteral("Viewer"));
+        clickHeader(viewer);
+        QVERIFY(viewer->isExpanded());
+        QCOMPARE(viewer->tiles().size(), 2);
+        AppWidget* photos = viewer->tiles().last();
+        photos->controller().ON_LatestVersionReceived(QStringLiteral("3.0.0"));
+        fixture_->add(QStringLiteral("Notes.app"), QStringLiteral("notes"),
+                      QStringLiteral("Viewer - notes"));
+
+        QSignalSpy finished(page()->refreshArea(), &skarvel::RefreshArea::refreshFinished);
+        QTest::keyClick(window_.get(), Qt::Key_F5);
+        QVERIFY(page()->refreshArea()->isRefreshing());
+        QVERIFY(finished.wait());
+        QVERIFY(!page()->refreshArea()->isRefreshing());
+        QCOMPARE(page()->scanGeneration(), 2);
+        QVERIFY(viewer->isExpanded());
+        QCOMPARE(tileTexts(viewer), (QStringList{"Media manager", "Notes", "Photos"}));
+        QCOMPARE(viewer->tiles().last(), photos);
+        QCOMPARE(photos->controller().tileKey(), photos->app().bundle() + QStringLiteral("_2"));
+        QCOMPARE(photos->controller().latestVersion(), QStringLiteral("3.0.0"));
+
+        // A refresh that finds nothing leaves only the empty Frequently used section.
+        fixture_->removeAll();
+        QVERIFY(QFuture<void>(page()->ON_Refresh()).isStarted());
+        QTRY_COMPARE(page()->scanGeneration(), 3);
+        QCOMPARE(titles(page()->sections()), QStringList{"Frequently used"});
+        QVERIFY(page()->frequentlyUsedSection()->entries().empty());
+    }
+
+    void pullPastTheTopRefreshes() {
+        addDefaultApplications();
+        start();
+        skarvel::RefreshArea* area = page()->refreshArea();
+        QSignalSpy finished(area, &skarvel::RefreshArea::refreshFinished);
+        area->ON_Pull(skarvel::RefreshArea::kTriggerDistance / 2, false);
+        area->ON_Pull(0, true);
+        QCoreApplication::processEvents();
+        QCOMPARE(page()->scanGeneration(), 1);  // not pulled far enough
+        area->ON_Pull(skarvel::RefreshArea::kTriggerDistance + 1, false);
+        area->ON_Pull(10, false);  // bouncing back
+        area->ON_Pull(0, true);
+        QVERIFY(area->isRefreshing());
+        QVERIFY(area->indicator()->isVisible());
+        QVERIFY(finished.wait());
+        QCOMPARE(page()->scanGeneration(), 2);
+        QVERIFY(!area->indicator()->isVisible());
+    }
+
+    void keyboard() {
+        addDefaultApplications();
+        start();
+        QTest::keySequence(window_.get(), QKeySequence::Find);
+        QTRY_COMPARE(QApplication::focusWidget(), page()->listFilter()->input()->field());
+
+        // Tab walks the headers in display order; Enter opens a section, Down reaches its tiles.
+        CatalogueSection* audio = page()->section(QStringLiteral("Audio"));
+        audio->header()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(audio->header(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), page()->section(QStringLiteral("Finance"))->header());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(page()->section(QStringLiteral("Finance"))->isExpanded());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(),
+                 page()->section(QStringLiteral("Finance"))->tiles().first());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), page()->section(QStringLiteral("Viewer"))->header());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        QTRY_COMPARE(fixture_->launches(), QStringList{"ledger"});
+    }
+
+    void footer() {
+        start();
+        auto* about = page()->footer()->findChild<pkg_widgets::ZMAbout*>();
+        QVERIFY(about != nullptr);
+        QCOMPARE(about->tooltip()->currentMessage(), QStringLiteral("About Skarvel"));
+        auto* line = page()->footer()->findChild<pkg_widgets::ZMBuildVersionText*>();
+        QCOMPARE(line->text()->text(),
+                 QStringLiteral(
+                     "Build 2026-09-29 - 05:46:52 \u2022 Revision 49193 \u2022 Version 1.1.19"));
+        for (const char* name : {"ZMPubDevPage", "FeedbackButton"}) {
+            auto* button = page()->footer()->findChild<QWidget*>(QLatin1String(name));
+            QVERIFY(button != nullptr);
+            QVERIFY(!button->accessibleName().isEmpty());
+            QVERIFY(!button->toolTip().isEmpty());
+        }
+        // No applications: no sections at all, only the footer.
+        QVERIFY(page()->sections().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMyPage)
+#include "test_my_page.moc"
