@@ -164,8 +164,8 @@ void TestZMTextInput::clearEmptiesWithoutOnChanged() {
     QCOMPARE(input.field()->text(), QString());
     QVERIFY(!input.field()->hasSelectedText());
     QVERIFY(filter.changes.isEmpty());
-    // Empty again, so the hint shows.
-    QCOMPARE(input.field()->placeholderText(), QStringLiteral("text"));
+    // Empty again, so the label that never floats shows in it.
+    QCOMPARE(input.field()->placeholderText(), QStringLiteral("Text"));
 }
 
 QTEST_MAIN(TestZMTextInput)
