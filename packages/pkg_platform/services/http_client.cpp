@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include "pkg_platform/common/curl_worker.h"
+#include "pkg_platform/utils/sha256.h"
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -98,7 +98,7 @@ public:
             error =
                 method_ + u' ' + url_ + QStringLiteral(": HTTP status ") + QString::number(status);
         } else {
-            sha = QString::fromLatin1(hash_.result().toHex());
+            sha = QString::fromLatin1(hash_.hexResult());
             error = commitFile(sha);
             ok = error.isEmpty();
         }
@@ -270,7 +270,7 @@ private:
     QString expectedSha256_;
     QString tempPath_;
     std::FILE* file_ = nullptr;
-    QCryptographicHash hash_{QCryptographicHash::Sha256};
+    Sha256 hash_;
     QString localError_;
     qint64 received_ = 0;
     qint64 total_ = -1;
