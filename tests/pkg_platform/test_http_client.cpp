@@ -1,6 +1,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -184,6 +185,27 @@ private slots:
         QVERIFY2(reply->errorText().contains(QStringLiteral("file")),
                  qPrintable(reply->errorText()));
         QCOMPARE(reply->response().body, QByteArray());
+    }
+
+    // The callback runs once with the outcome and the reply goes, also when it is
+    // registered after the reply has finished.
+    void onFinishedRunsOnceAndDeletes_data() {
+        QTest::addColumn<bool>("late");
+        QTest::newRow("registered before the end") << false;
+        QTest::newRow("registered after the end") << true;
+    }
+    void onFinishedRunsOnceAndDeletes() {
+        QFETCH(bool, late);
+        HttpClient client(200);
+        QPointer<HttpReply> reply = client.get(base_ + "/api/packages/app");
+        if (late) {
+            QVERIFY(waitFor(reply));
+        }
+        QObject context;
+        QList<int> statuses;
+        reply->onFinished(&context, [&](HttpReply& r) { statuses << r.response().status; });
+        QTRY_VERIFY_WITH_TIMEOUT(reply.isNull(), 10000);
+        QCOMPARE(statuses, QList<int>{200});
     }
 
     void redirectIsNotFollowed() {

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -172,11 +173,17 @@ private slots:
         QVERIFY2(port != 0, qPrintable(relay.errorOutput()));
 
         SmtpClient client;
-        SmtpReply* reply = client.send({"127.0.0.1", port, cert("test-ca.pem"), 10000}, message);
-        QVERIFY(sendAndWait(reply));
-        QVERIFY2(reply->succeeded(), qPrintable(reply->errorText()));
-        QVERIFY(reply->report().startsWith(
-            QStringLiteral("Sent to 3 recipient(s) through 127.0.0.1:")));
+        QPointer<SmtpReply> reply =
+            client.send({"127.0.0.1", port, cert("test-ca.pem"), 10000}, message);
+        QStringList outcomes;
+        reply->onFinished(&client, [&](SmtpReply& r) {
+            outcomes << (r.succeeded() ? r.report() : QStringLiteral("failed: ") + r.errorText());
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(reply.isNull(), 30000);
+        QCOMPARE(outcomes.size(), 1);
+        QVERIFY2(outcomes.first().startsWith(
+                     QStringLiteral("Sent to 3 recipient(s) through 127.0.0.1:")),
+                 qPrintable(outcomes.first()));
         QCOMPARE(received(), QStringList{"1.json"});
 
         const QJsonObject record = readJson(QDir(out_->path()).filePath("1.json"));

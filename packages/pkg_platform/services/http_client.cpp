@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <QPointer>
+
 #include "pkg_platform/common/curl_worker.h"
 #include "pkg_platform/utils/sha256.h"
 
@@ -296,6 +298,20 @@ void HttpReply::cancel() {
     if (transfer_ && !finished_) {
         transfer_->cancel();
         detail::CurlWorker::instance().wake();
+    }
+}
+
+void HttpReply::onFinished(QObject* context, std::function<void(HttpReply&)> fn) {
+    auto run = [self = QPointer<HttpReply>(this), fn = std::move(fn)] {
+        if (self) {
+            fn(*self);
+            self->deleteLater();
+        }
+    };
+    if (finished_) {
+        QMetaObject::invokeMethod(context, std::move(run), Qt::QueuedConnection);
+    } else {
+        connect(this, &HttpReply::finished, context, std::move(run));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QObject>
@@ -39,6 +40,10 @@ public:
 
     // Stops the transfer; finished() follows with the error text "Cancelled".
     void cancel();
+
+    // Runs fn with the finished reply on context's thread, then deletes the reply. Nothing
+    // runs when context is destroyed first (the reply then goes with its client).
+    void onFinished(QObject* context, std::function<void(HttpReply&)> fn);
 
 signals:
     // Bytes received so far and the announced total (-1 while unknown). Reports are merged

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <QPointer>
+
 #include "pkg_platform/common/curl_worker.h"
 
 namespace pkg_platform {
@@ -309,6 +311,20 @@ SmtpReply::~SmtpReply() {
         transfer_->dropReceiver();
         transfer_->cancel();
         detail::CurlWorker::instance().wake();
+    }
+}
+
+void SmtpReply::onFinished(QObject* context, std::function<void(SmtpReply&)> fn) {
+    auto run = [self = QPointer<SmtpReply>(this), fn = std::move(fn)] {
+        if (self) {
+            fn(*self);
+            self->deleteLater();
+        }
+    };
+    if (finished_) {
+        QMetaObject::invokeMethod(context, std::move(run), Qt::QueuedConnection);
+    } else {
+        connect(this, &SmtpReply::finished, context, std::move(run));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QObject>
@@ -28,6 +29,10 @@ public:
     QString errorText() const { return errorText_; }
     // On success: the relay and the connection and sending times.
     QString report() const { return report_; }
+
+    // Runs fn with the finished reply on context's thread, then deletes the reply. Nothing
+    // runs when context is destroyed first (the reply then goes with its client).
+    void onFinished(QObject* context, std::function<void(SmtpReply&)> fn);
 
 signals:
     // Exactly once.
