@@ -70,14 +70,18 @@ void TestBackButtonInterceptor::nothingRegistered() {
 
 void TestBackButtonInterceptor::equalPrioritiesKeepRegistrationOrder() {
     QStringList calls;
-    ids_.push_back(BackButtonInterceptor::add([&] {
-        calls << "first";
-        return false;
-    }, 3));
-    ids_.push_back(BackButtonInterceptor::add([&] {
-        calls << "second";
-        return false;
-    }, 3));
+    ids_.push_back(BackButtonInterceptor::add(
+        [&] {
+            calls << "first";
+            return false;
+        },
+        3));
+    ids_.push_back(BackButtonInterceptor::add(
+        [&] {
+            calls << "second";
+            return false;
+        },
+        3));
     QCOMPARE(BackButtonInterceptor::handlerCounts(),
              (std::vector<std::pair<double, int>>{{3.0, 2}}));
     BackButtonInterceptor::didPopRoute();

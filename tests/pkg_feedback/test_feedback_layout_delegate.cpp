@@ -1,11 +1,11 @@
 #include <QtTest>
 
 #include "pkg_feedback/models/feedback_animation.h"
+#include "pkg_feedback/models/observable_double.h"
 #include "pkg_feedback/utils/feedback_layout_delegate.h"
 #include "pkg_feedback/widgets/feedback_bottom_sheet.h"
 #include "pkg_feedback/widgets/scale_and_clip.h"
 #include "pkg_feedback/widgets/scale_and_fade.h"
-#include "pkg_feedback/models/observable_double.h"
 
 using namespace pkg_feedback;
 
@@ -50,9 +50,8 @@ void TestFeedbackLayoutDelegate::layout_data() {
     QTest::newRow("half") << s << 0.0 << 0.0 << 0.5 << 600.0 << QRectF(17.25, 0, 875, 700)
                           << QRectF(954.75, 100, 56, 400) << QRectF(0, 400, 1000, 800);
     // A = 572; box 944 x 572; fitted 715 x 572; g = 229; below the top padding.
-    QTest::newRow("top padding") << s << 28.0 << 0.0 << 1.0 << 572.0
-                                 << QRectF(114.5, 28, 715, 572) << QRectF(829.5, 114, 56, 400)
-                                 << QRectF(0, 0, 1000, 800);
+    QTest::newRow("top padding") << s << 28.0 << 0.0 << 1.0 << 572.0 << QRectF(114.5, 28, 715, 572)
+                                 << QRectF(829.5, 114, 56, 400) << QRectF(0, 0, 1000, 800);
     // The sheet may use the height above the inset and rises by its height plus the inset.
     QTest::newRow("bottom inset") << s << 0.0 << 40.0 << 1.0 << 600.0 << QRectF(97, 0, 750, 600)
                                   << QRectF(847, 100, 56, 400) << QRectF(0, 0, 1000, 760);
@@ -141,8 +140,7 @@ void TestFeedbackLayoutDelegate::fitScaleDown_data() {
     QTest::addColumn<QSizeF>("fitted");
     QTest::newRow("height limits") << QSizeF(1000, 800) << QSizeF(944, 600) << QSizeF(750, 600);
     QTest::newRow("width limits") << QSizeF(1000, 800) << QSizeF(500, 600) << QSizeF(500, 400);
-    QTest::newRow("never enlarged") << QSizeF(1000, 800) << QSizeF(2000, 2000)
-                                    << QSizeF(1000, 800);
+    QTest::newRow("never enlarged") << QSizeF(1000, 800) << QSizeF(2000, 2000) << QSizeF(1000, 800);
     QTest::newRow("empty box") << QSizeF(1000, 800) << QSizeF(0, 0) << QSizeF(0, 0);
 }
 
@@ -194,8 +192,7 @@ void TestFeedbackLayoutDelegate::scaleAndClip() {
     QCOMPARE(ScaleAndClip::cornerRadius(progress), radius);
     // Shrunk about the centre: the centre stays, a corner moves in.
     QCOMPARE(item.transform().map(QPointF(500, 400)), QPointF(500, 400));
-    QCOMPARE(item.transform().map(QPointF(0, 0)),
-             QPointF(500 - 500 * factor, 400 - 400 * factor));
+    QCOMPARE(item.transform().map(QPointF(0, 0)), QPointF(500 - 500 * factor, 400 - 400 * factor));
     // The clip stays in the child's unscaled coordinates.
     QCOMPARE(item.shape().boundingRect(), QRectF(0, 0, 1000, 800));
 }

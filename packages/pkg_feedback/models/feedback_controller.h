@@ -33,13 +33,12 @@ public:
     void show(FeedbackCallback onFeedback);
     // A callback that finishes when it returns; an exception it throws fails the submit.
     template <typename F>
-        requires std::invocable<F&, const UserFeedback&> &&
-                 std::is_void_v<std::invoke_result_t<F&, const UserFeedback&>>
+    requires std::invocable<F&, const UserFeedback&> &&
+        std::is_void_v<std::invoke_result_t<F&, const UserFeedback&>>
     void show(F onFeedback) {
-        show(FeedbackCallback(
-            [f = std::move(onFeedback)](const UserFeedback& feedback) mutable {
-                return runSynchronously([&] { f(feedback); });
-            }));
+        show(FeedbackCallback([f = std::move(onFeedback)](const UserFeedback& feedback) mutable {
+            return runSynchronously([&] { f(feedback); });
+        }));
     }
     // Closes the overlay; the callback stays stored.
     void hide();

@@ -22,8 +22,9 @@ QSizeF FeedbackLayoutDelegate::fitScaleDown(const QSizeF& screen, const QSizeF& 
     return {screen.width() * scale, screen.height() * scale};
 }
 
-FeedbackLayoutDelegate::Result FeedbackLayoutDelegate::performLayout(
-    const QSizeF& size, const Measure& controlsColumn, const Measure& sheet) const {
+FeedbackLayoutDelegate::Result FeedbackLayoutDelegate::performLayout(const QSizeF& size,
+                                                                     const Measure& controlsColumn,
+                                                                     const Measure& sheet) const {
     Result result;
     const double w = size.width();
     const double h = size.height();

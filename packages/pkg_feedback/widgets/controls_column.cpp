@@ -95,8 +95,8 @@ protected:
         QPainter p(this);
         paintHighlight(this, p, color_);
         const QColor color = isEnabled() ? color_ : disabled_;
-        const QPixmap ring = pkg_icons::ZMIcon::pixmap(pkg_icons::ZMIcons::circle, kIconSize,
-                                                       color, devicePixelRatioF());
+        const QPixmap ring = pkg_icons::ZMIcon::pixmap(pkg_icons::ZMIcons::circle, kIconSize, color,
+                                                       devicePixelRatioF());
         const QSizeF logical = QSizeF(ring.size()) / ring.devicePixelRatio();
         const QPointF origin((width() - logical.width()) / 2, (height() - logical.height()) / 2);
         p.drawPixmap(origin, ring);
@@ -177,7 +177,9 @@ ControlsColumn::ControlsColumn(Callbacks callbacks, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     layout_->setContentsMargins(0, 4, 0, 4);
     layout_->setSpacing(0);
-    layout_->setSizeConstraint(QLayout::SetFixedSize);
+    // Hosted as a window in the scene: its size comes from the layout of the overlay, not
+    // from size constraints on the window.
+    layout_->setSizeConstraint(QLayout::SetNoConstraint);
 }
 
 void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
@@ -196,7 +198,14 @@ void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
     const QColor normal = iconColor(theme);
     const QColor disabled = disabledColor(theme);
     const auto enabledIn = [mode](ControlsColumnControl c) { return isControlEnabled(c, mode); };
-    const auto add = [this](QWidget* w) { layout_->addWidget(w, 0, Qt::AlignHCenter); };
+    controls_.clear();
+    const auto add = [this](QWidget* w) {
+        layout_->addWidget(w, 0, Qt::AlignHCenter);
+        w->show();
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            controls_.insert(button->objectName(), button);
+        }
+    };
 
     auto* close = new IconButton(pkg_icons::ZMIcons::close, this);
     close->setObjectName(controlKey(ControlsColumnControl::close));
@@ -269,17 +278,12 @@ void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
         add(button);
     }
     layout_->activate();
-    adjustSize();
+    resize(sizeHint());
     update();
 }
 
 QAbstractButton* ControlsColumn::control(const QString& key) const {
-    for (QAbstractButton* b : findChildren<QAbstractButton*>(key, Qt::FindDirectChildrenOnly)) {
-        if (!b->isHidden()) {
-            return b;
-        }
-    }
-    return nullptr;
+    return controls_.value(key, nullptr);
 }
 
 void ControlsColumn::paintEvent(QPaintEvent*) {

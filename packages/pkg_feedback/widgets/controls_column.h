@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -52,6 +53,7 @@ protected:
 private:
     Callbacks callbacks_;
     QVBoxLayout* layout_;
+    QHash<QString, QAbstractButton*> controls_;
     FeedbackMode mode_ = FeedbackMode::draw;
     QColor activeColor_;
     QColor cardColor_;

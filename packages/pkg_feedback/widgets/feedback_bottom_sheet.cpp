@@ -42,8 +42,7 @@ private:
 }  // namespace
 
 FeedbackBottomSheet::FeedbackBottomSheet(OnSubmit onSubmit, ObservableDouble* sheetProgress,
-                                         DraggableSheetController* sheetController,
-                                         QWidget* parent)
+                                         DraggableSheetController* sheetController, QWidget* parent)
     : QWidget(parent),
       sheetProgress_(sheetProgress),
       sheetController_(sheetController),
@@ -59,8 +58,7 @@ FeedbackBottomSheet::FeedbackBottomSheet(OnSubmit onSubmit, ObservableDouble* sh
     // sheet; the children let the presses through to the panel.
     panel_->installEventFilter(this);
 
-    connect(sheetController, &DraggableSheetController::sizeChanged, this,
-            [this] { relayout(); });
+    connect(sheetController, &DraggableSheetController::sizeChanged, this, [this] { relayout(); });
     connect(sheetProgress, &ObservableDouble::changed, this, [this] {
         relayout();
         panel_->update();
@@ -77,8 +75,7 @@ FeedbackBottomSheet::~FeedbackBottomSheet() {
 }
 
 double FeedbackBottomSheet::minExtent(const FeedbackMediaData& media, double sheetFraction) {
-    const double available =
-        media.size.height() - media.topPadding - media.bottomInset;
+    const double available = media.size.height() - media.topPadding - media.bottomInset;
     if (available <= 0.0) {
         return 1.0;
     }
@@ -145,7 +142,8 @@ void FeedbackBottomSheet::paintEvent(QPaintEvent*) {
     }
     QPainter p(this);
     p.setOpacity(progress);
-    p.fillRect(QRectF(0, 0, width(), media_.topPadding), FeedbackTheme::of(this).feedbackSheetColor());
+    p.fillRect(QRectF(0, 0, width(), media_.topPadding),
+               FeedbackTheme::of(this).feedbackSheetColor());
 }
 
 bool FeedbackBottomSheet::eventFilter(QObject* watched, QEvent* event) {

@@ -74,7 +74,8 @@ bool FeedbackOverlay::platformIsDark() {
 #else
     // Qt before 6.5 does not report the colour scheme: judge by the platform's palette.
     const QPalette palette = QGuiApplication::palette();
-    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+    return palette.color(QPalette::Window).lightness() <
+           palette.color(QPalette::WindowText).lightness();
 #endif
 }
 

@@ -75,12 +75,10 @@ FeedbackWidget::FeedbackWidget(QWidget* child, FeedbackController* controller, Q
     host_ = new ScaledApplicationHost(this, screenshot_, sheetProgress_);
 
     connect(animation_, &FeedbackAnimation::tick, this, [this] { relayout(); });
-    connect(animation_, &FeedbackAnimation::statusChanged, this,
-            [this] { onAnimationStatus(); });
+    connect(animation_, &FeedbackAnimation::statusChanged, this, [this] { onAnimationStatus(); });
     connect(controller->sheetController(), &DraggableSheetController::sizeChanged, this,
             [this](double size, double minSize) {
-                sheetProgress_->setValue(minSize < 1.0 ? (size - minSize) / (1.0 - minSize)
-                                                       : 0.0);
+                sheetProgress_->setValue(minSize < 1.0 ? (size - minSize) / (1.0 - minSize) : 0.0);
             });
     if (FeedbackTheme* theme = FeedbackTheme::nearest(this)) {
         connect(theme, &FeedbackTheme::changed, this, [this] { applyTheme(); });
@@ -90,10 +88,7 @@ FeedbackWidget::FeedbackWidget(QWidget* child, FeedbackController* controller, Q
 
 FeedbackWidget::~FeedbackWidget() {
     BackButtonInterceptor::remove(backHandler_);
-    delete sheet_.data();
-    host_->setColumn(nullptr);
-    delete column_.data();
-    host_->detach();
+    host_->shutDown();
 }
 
 ControlsColumn* FeedbackWidget::controlsColumn() const {
@@ -322,20 +317,19 @@ QFuture<void> FeedbackWidget::onSubmit(const QString& text, const QVariantMap& /
                              fail(*promise, std::current_exception());
                              return;
                          }
-                         whenFinished(this, delivered,
-                                      [this, promise](QFuture<void> done) {
-                                          try {
-                                              done.waitForFinished();
-                                          } catch (...) {
-                                              fail(*promise, std::current_exception());
-                                              return;
-                                          }
-                                          if (controller_) {
-                                              controller_->hide();
-                                          }
-                                          painterController_->clear();
-                                          promise->finish();
-                                      });
+                         whenFinished(this, delivered, [this, promise](QFuture<void> done) {
+                             try {
+                                 done.waitForFinished();
+                             } catch (...) {
+                                 fail(*promise, std::current_exception());
+                                 return;
+                             }
+                             if (controller_) {
+                                 controller_->hide();
+                             }
+                             painterController_->clear();
+                             promise->finish();
+                         });
                      });
     });
     return future;

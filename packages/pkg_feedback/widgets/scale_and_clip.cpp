@@ -19,9 +19,8 @@ void ScaleAndClip::set(const QSizeF& childSize, double progress, double scale) {
     scale_ = scale;
     const double factor = scaleFactor(progress, scale);
     const QPointF c(childSize.width() / 2.0, childSize.height() / 2.0);
-    setTransform(QTransform::fromTranslate(c.x(), c.y())
-                     .scale(factor, factor)
-                     .translate(-c.x(), -c.y()));
+    setTransform(
+        QTransform::fromTranslate(c.x(), c.y()).scale(factor, factor).translate(-c.x(), -c.y()));
     update();
 }
 

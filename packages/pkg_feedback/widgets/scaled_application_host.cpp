@@ -55,12 +55,18 @@ ScaledApplicationHost::ScaledApplicationHost(QWidget* host, QWidget* captureArea
 }
 
 ScaledApplicationHost::~ScaledApplicationHost() {
-    // Hand the widgets back before the scene goes, so they outlive their proxies.
+    shutDown();
+}
+
+void ScaledApplicationHost::shutDown() {
+    // A proxy deletes its widget with it; the widgets belong to the host.
     if (column_) {
-        release(columnProxy_, column_);
+        columnProxy_->setWidget(nullptr);
+        column_ = nullptr;
     }
-    if (attached_ && captureArea_) {
-        release(appProxy_, captureArea_);
+    if (attached_) {
+        appProxy_->setWidget(nullptr);
+        attached_ = false;
     }
 }
 

@@ -37,6 +37,9 @@ public:
     bool isAttached() const { return attached_; }
     void attach();
     void detach();
+    // Lets go of the hosted widgets without moving them anywhere: their owner is being
+    // destroyed and takes them along.
+    void shutDown();
 
     // The host's rectangle, which the view covers while attached.
     void setGeometry(const QRect& rect);

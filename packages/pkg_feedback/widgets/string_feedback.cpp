@@ -93,11 +93,10 @@ void StringFeedback::render() {
 
     pkg_widgets::applyTextStyle(field_, theme.inputTextStyle());
     const QString line = theme.colorScheme().primary.name();
-    field_->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background: transparent; border: none;"
-                       " border-bottom: 1px solid rgba(0, 0, 0, 107); }"
-                       "QPlainTextEdit:focus { border-bottom: 2px solid %1; }")
-            .arg(line));
+    field_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none;"
+                                         " border-bottom: 1px solid rgba(0, 0, 0, 107); }"
+                                         "QPlainTextEdit:focus { border-bottom: 2px solid %1; }")
+                              .arg(line));
     field_->setFixedHeight(static_cast<TwoLineField*>(field_)->twoLineHeight());
 
     submit_->setText(texts.submitButtonText());
