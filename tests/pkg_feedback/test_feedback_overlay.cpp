@@ -27,6 +27,8 @@
 
 using namespace pkg_feedback;
 
+Q_DECLARE_METATYPE(pkg_dark_mode::ZMThemeMode)
+
 namespace QTest {
 template <>
 char* toString(const FeedbackAnimation::Status& status) {
@@ -93,6 +95,8 @@ private slots:
     void captureSize_data();
     void captureSize();
     void resizeWhileOpenLaysOutAgain();
+    void themeFollowsTheMode_data();
+    void themeFollowsTheMode();
 
 private:
     void open();
@@ -543,6 +547,33 @@ void TestFeedbackOverlay::resizeWhileOpenLaysOutAgain() {
     QCOMPARE(fw()->bottomSheet()->panel()->geometry(), QRect(0, 450, 800, 150));
     close();
     QCOMPARE(app_->geometry(), QRect(0, 0, 800, 600));
+}
+
+void TestFeedbackOverlay::themeFollowsTheMode_data() {
+    QTest::addColumn<pkg_dark_mode::ZMThemeMode>("mode");
+    QTest::addColumn<bool>("withDarkTheme");
+    QTest::addColumn<QColor>("background");
+    using M = pkg_dark_mode::ZMThemeMode;
+    QTest::newRow("light") << M::light << true << QColor::fromRgba(0xFF9E9E9E);
+    QTest::newRow("dark") << M::dark << true << QColor::fromRgba(0xFF616161);
+    // Without a dark theme the light one serves.
+    QTest::newRow("dark without dark theme") << M::dark << false << QColor::fromRgba(0xFF9E9E9E);
+}
+
+void TestFeedbackOverlay::themeFollowsTheMode() {
+    QFETCH(pkg_dark_mode::ZMThemeMode, mode);
+    QFETCH(bool, withDarkTheme);
+    QFETCH(QColor, background);
+    if (withDarkTheme) {
+        overlay_->setDarkTheme(FeedbackThemeData::dark());
+    }
+    overlay_->setThemeMode(mode);
+    open();
+    QCOMPARE(overlay_->currentTheme().background(), background);
+    QCOMPARE(fw()->host()->view()->backgroundBrush().color(), background);
+    // The sheet follows a change while open.
+    overlay_->setThemeMode(pkg_dark_mode::ZMThemeMode::light);
+    QCOMPARE(fw()->host()->view()->backgroundBrush().color(), QColor::fromRgba(0xFF9E9E9E));
 }
 
 QTEST_MAIN(TestFeedbackOverlay)

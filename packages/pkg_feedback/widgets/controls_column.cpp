@@ -95,8 +95,8 @@ protected:
         QPainter p(this);
         paintHighlight(this, p, color_);
         const QColor color = isEnabled() ? color_ : disabled_;
-        const QPixmap ring = pkg_icons::ZMIcon::pixmap(pkg_icons::ZMIcons::circle, kIconSize, color,
-                                                       devicePixelRatioF());
+        const QPixmap ring = pkg_icons::ZMIcon::pixmap(pkg_icons::ZMIcons::radioButtonUnchecked,
+                                                       kIconSize, color, devicePixelRatioF());
         const QSizeF logical = QSizeF(ring.size()) / ring.devicePixelRatio();
         const QPointF origin((width() - logical.width()) / 2, (height() - logical.height()) / 2);
         p.drawPixmap(origin, ring);

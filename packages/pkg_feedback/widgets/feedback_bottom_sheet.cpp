@@ -10,6 +10,7 @@
 #include "pkg_feedback/common/feedback_theme.h"
 #include "pkg_feedback/models/draggable_sheet_controller.h"
 #include "pkg_feedback/models/observable_double.h"
+#include "pkg_feedback/widgets/feedback_sheet_drag_handle.h"
 
 namespace pkg_feedback {
 
@@ -54,12 +55,18 @@ FeedbackBottomSheet::FeedbackBottomSheet(OnSubmit onSubmit, ObservableDouble* sh
     content_ = static_cast<StringFeedback*>(simpleFeedbackBuilder(panel_, std::move(onSubmit),
                                                                   /*inDraggableSheet=*/true));
     layout->addWidget(content_);
+    if (content_->dragHandle() != nullptr) {
+        content_->dragHandle()->setTopCornerRadius(cornerRadius());
+    }
     // Drags that start anywhere on the panel but in the field or on the button move the
     // sheet; the children let the presses through to the panel.
     panel_->installEventFilter(this);
 
     connect(sheetController, &DraggableSheetController::sizeChanged, this, [this] { relayout(); });
     connect(sheetProgress, &ObservableDouble::changed, this, [this] {
+        if (content_->dragHandle() != nullptr) {
+            content_->dragHandle()->setTopCornerRadius(cornerRadius());
+        }
         relayout();
         panel_->update();
         update();

@@ -1,6 +1,7 @@
 #include "pkg_feedback/widgets/feedback_sheet_drag_handle.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include "pkg_feedback/common/feedback_theme.h"
 
@@ -12,11 +13,21 @@ FeedbackSheetDragHandle::FeedbackSheetDragHandle(QWidget* parent) : QWidget(pare
     setFixedHeight(kHeight);
 }
 
+void FeedbackSheetDragHandle::setTopCornerRadius(double radius) {
+    topCornerRadius_ = radius;
+    update();
+}
+
 void FeedbackSheetDragHandle::paintEvent(QPaintEvent*) {
     const FeedbackThemeData theme = FeedbackTheme::of(this);
     QPainter p(this);
-    p.fillRect(rect(), theme.feedbackSheetColor());
     p.setRenderHint(QPainter::Antialiasing);
+    const double r = topCornerRadius_;
+    QPainterPath strip;
+    strip.setFillRule(Qt::WindingFill);
+    strip.addRoundedRect(QRectF(0, 0, width(), height() + r), r, r);
+    p.setClipRect(rect());
+    p.fillPath(strip, theme.feedbackSheetColor());
     p.setPen(Qt::NoPen);
     p.setBrush(theme.dragHandleColor());
     const QRectF bar((width() - kBarWidth) / 2.0, (kHeight - kBarHeight) / 2.0, kBarWidth,

@@ -16,8 +16,14 @@ public:
 
     explicit FeedbackSheetDragHandle(QWidget* parent = nullptr);
 
+    // The rounding of the sheet's top corners, which the strip follows.
+    void setTopCornerRadius(double radius);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    double topCornerRadius_ = 0.0;
 };
 
 }  // namespace pkg_feedback

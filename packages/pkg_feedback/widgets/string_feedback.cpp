@@ -44,8 +44,6 @@ StringFeedback::StringFeedback(OnSubmit onSubmit, bool inDraggableSheet, QWidget
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(16, topPadding_, 16, 0);
     contentLayout->setSpacing(8);
@@ -59,6 +57,9 @@ StringFeedback::StringFeedback(OnSubmit onSubmit, bool inDraggableSheet, QWidget
     contentLayout->addWidget(field_);
     contentLayout->addStretch(1);
     scroll->setWidget(content);
+    // The sheet's panel paints the surface; the list lies on it.
+    content->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
 
     if (inDraggableSheet) {
         handle_ = new FeedbackSheetDragHandle(this);

@@ -1,0 +1,66 @@
+#include <QtTest>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+
+#include "pkg_feedback/models/feedback_animation.h"
+#include "pkg_feedback/models/feedback_controller.h"
+#include "pkg_feedback/widgets/controls_column.h"
+#include "pkg_feedback/widgets/feedback_bottom_sheet.h"
+#include "pkg_feedback/widgets/feedback_overlay.h"
+#include "pkg_feedback/widgets/feedback_widget.h"
+#include "pkg_feedback/widgets/string_feedback.h"
+
+using namespace pkg_feedback;
+
+// The operating system speaks Hebrew (set before the application starts); the program itself
+// stays left to right.
+class TestFeedbackOverlayRtl : public QObject {
+    Q_OBJECT
+
+private slots:
+    void overlaySpeaksTheSystemLanguage();
+};
+
+void TestFeedbackOverlayRtl::overlaySpeaksTheSystemLanguage() {
+    QWidget window;
+    window.resize(1000, 800);
+    auto* app = new QWidget;
+    auto* overlay = new FeedbackOverlay(app, &window);
+    overlay->setGeometry(0, 0, 1000, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(app->layoutDirection(), Qt::LeftToRight);
+
+    overlay->controller()->show([](const UserFeedback&) {});
+    FeedbackWidget* fw = overlay->feedbackWidget();
+    QTRY_VERIFY(fw->animation()->status() == FeedbackAnimation::Status::completed);
+
+    StringFeedback* content = fw->bottomSheet()->content();
+    QCOMPARE(content->prompt()->text(), QStringLiteral("מה הבעיה?"));
+    QCOMPARE(content->submitButton()->text(), QStringLiteral("שליחה"));
+    QCOMPARE(fw->controlsColumn()->control("navigate_button")->text(), QStringLiteral("ניווט"));
+    QCOMPARE(fw->controlsColumn()->control("draw_button")->text(), QStringLiteral("ציור"));
+    QCOMPARE(fw->bottomSheet()->layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(content->prompt()->layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(fw->controlsColumn()->layoutDirection(), Qt::RightToLeft);
+    // The prompt starts at the right edge.
+    QVERIFY(content->prompt()->alignment().testFlag(Qt::AlignLeading) ||
+            content->prompt()->alignment() == Qt::Alignment());
+    QCOMPARE(app->layoutDirection(), Qt::LeftToRight);
+
+    overlay->controller()->hide();
+    QTRY_VERIFY(fw->animation()->status() == FeedbackAnimation::Status::dismissed);
+    QCOMPARE(app->layoutDirection(), Qt::LeftToRight);
+    QCOMPARE(app->geometry(), QRect(0, 0, 1000, 800));
+}
+
+int main(int argc, char** argv) {
+    qputenv("LC_ALL", "he_IL.UTF-8");
+    QApplication app(argc, argv);
+    TestFeedbackOverlayRtl test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_feedback_overlay_rtl.moc"
