@@ -22,7 +22,8 @@ struct RunResult {
     bool ok = false;
 };
 
-RunResult runOnce(const std::string& program, const std::string& home) {
+RunResult runOnce(const std::string& program, const std::string& home,
+                  const std::vector<std::string>& arguments = {}) {
     std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "SKARVEL_EXIT_AFTER_FIRST_FRAME=1",
                                     "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
                                     "LANG=C.UTF-8"};
@@ -30,14 +31,19 @@ RunResult runOnce(const std::string& program, const std::string& home) {
         env.push_back(std::string("PATH=") + path);
     }
     std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
+    for (auto& e : env)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string arg0 = program;
-    char* argv[] = {arg0.data(), nullptr};
+    std::vector<std::string> args = {program};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
 
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
         return {};
     }
     int status = 0;
@@ -51,14 +57,15 @@ RunResult runOnce(const std::string& program, const std::string& home) {
     return result;
 }
 
-void measure(benchmark::State& state, const std::string& program) {
+void measure(benchmark::State& state, const std::string& program,
+             const std::vector<std::string>& arguments = {}) {
     const std::string home =
         (std::filesystem::temp_directory_path() / "skarvel-bench-startup").string();
     std::filesystem::create_directories(home);
-    runOnce(program, home);  // warm the file cache: we measure start-up, not the disk
+    runOnce(program, home, arguments);  // warm the file cache: we measure start-up, not the disk
     long peak = 0;
     for (auto _ : state) {
-        const RunResult run = runOnce(program, home);
+        const RunResult run = runOnce(program, home, arguments);
         if (!run.ok) {
             state.SkipWithError(("could not run " + program).c_str());
             return;
@@ -69,11 +76,36 @@ void measure(benchmark::State& state, const std::string& program) {
     state.counters["peak_rss_kib"] = double(peak);
 }
 
-void BM_ColdStart_Skarvel(benchmark::State& state) { measure(state, SKARVEL_EXECUTABLE); }
-void BM_ColdStart_MinimalWindow(benchmark::State& state) { measure(state, MINIMAL_EXECUTABLE); }
+void BM_ColdStart_Skarvel(benchmark::State& state) {
+    measure(state, SKARVEL_EXECUTABLE);
+}
+void BM_ColdStart_MinimalWindow(benchmark::State& state) {
+    measure(state, MINIMAL_EXECUTABLE);
+}
 
-BENCHMARK(BM_ColdStart_MinimalWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+// The program with 1,000 applications in 60 groups listed (all sections collapsed).
+void BM_ColdStart_Skarvel_1000Applications(benchmark::State& state) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "skarvel-bench-startup-applications";
+    std::filesystem::remove_all(folder);
+    const std::string command =
+        std::string(DEMO_APPLICATIONS_TOOL) + " '" + folder.string() + "' --count 1000 > /dev/null";
+    if (std::system(command.c_str()) != 0) {
+        state.SkipWithError("could not write the demo folder");
+        return;
+    }
+    measure(state, SKARVEL_EXECUTABLE, {"--applications", folder.string()});
+}
+
+BENCHMARK(BM_ColdStart_MinimalWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 BENCHMARK(BM_ColdStart_Skarvel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_ColdStart_Skarvel_1000Applications)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 
 }  // namespace
 

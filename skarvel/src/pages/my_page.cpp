@@ -174,8 +174,12 @@ CatalogueSection* MyPage::section(const QString& groupTitle) const {
 }
 
 void MyPage::init() {
+    setApplications(ApplicationScan(applicationsRoot_).scan());
+}
+
+void MyPage::setApplications(std::vector<AppInfo> applications) {
     ++scanGeneration_;
-    applications_ = ApplicationScan(applicationsRoot_).scan();
+    applications_ = std::move(applications);
     if (frequentlyUsedModel_ != nullptr) {
         renderCatalogue(used_);
     }

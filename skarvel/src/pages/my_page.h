@@ -54,6 +54,8 @@ public:
 
     // One whole scan of the folder, then a rebuild.
     void init();
+    // A new scan's result: the next generation, shown at once.
+    void setApplications(std::vector<AppInfo> applications);
     void ON_ListFilter(const QString& text);
     bool CB_Filter(const AppInfo& app) const;
     // Scans on a later turn of the event loop; the future finishes after that scan.

@@ -1,9 +1,7 @@
 #include "catalogue_section.h"
 
 #include <QFocusEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -18,52 +16,67 @@ namespace {
 constexpr qreal kIconSize = 24;
 constexpr int kHeaderHeight = 48;
 constexpr int kHorizontalPadding = 16;
+constexpr int kGap = 16;
 }  // namespace
 
 // ---- header ----
 
 CatalogueSectionHeader::CatalogueSectionHeader(const QString& title, const QColor& iconColor,
                                                QWidget* parent)
-    : QWidget(parent),
-      icon_(new pkg_icons::ZMIcon(pkg_icons::ZMIcons::application, kIconSize, iconColor)),
-      title_(new QLabel(title)),
-      arrow_(new pkg_icons::ZMIcon(pkg_icons::ZMIcons::down, 24)) {
+    : QWidget(parent), title_(title), iconColor_(iconColor) {
     setObjectName(QStringLiteral("SectionHeader"));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setFixedHeight(kHeaderHeight);
-    title_->setTextFormat(Qt::PlainText);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kHorizontalPadding, 0, kHorizontalPadding, 0);
-    row->setSpacing(16);
-    row->addWidget(icon_);
-    row->addWidget(title_, 1);
-    row->addWidget(arrow_);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(title);
     setAccessibleDescription(QStringLiteral("collapsed"));
 }
 
-QString CatalogueSectionHeader::title() const {
-    return title_->text();
+QSize CatalogueSectionHeader::sizeHint() const {
+    return QSize(2 * kHorizontalPadding + 2 * int(kIconSize) + 2 * kGap +
+                     fontMetrics().horizontalAdvance(title_),
+                 kHeaderHeight);
 }
 
 void CatalogueSectionHeader::setIconColor(const QColor& color) {
-    icon_->setColor(color);
+    if (color.isValid() && color != iconColor_) {
+        iconColor_ = color;
+        update();
+    }
 }
 
 void CatalogueSectionHeader::setExpanded(bool expanded) {
-    arrow_->setIcon(expanded ? pkg_icons::ZMIcons::up : pkg_icons::ZMIcons::down);
+    expanded_ = expanded;
     setAccessibleDescription(expanded ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
+    update();
 }
 
 void CatalogueSectionHeader::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    const QColor ink = palette().color(QPalette::WindowText);
     if (hovered_) {
-        QColor fill = palette().color(QPalette::WindowText);
+        QColor fill = ink;
         fill.setAlphaF(0.05f);
         painter.fillRect(rect(), fill);
     }
+    const qreal ratio = devicePixelRatioF();
+    const int iconTop = (height() - int(kIconSize)) / 2;
+    painter.drawPixmap(
+        QPointF(kHorizontalPadding, iconTop),
+        pkg_icons::ZMIcon::pixmap(pkg_icons::ZMIcons::application, kIconSize, iconColor_, ratio));
+    const QColor arrowColor = palette().color(QPalette::Highlight);
+    const int arrowLeft = width() - kHorizontalPadding - int(kIconSize);
+    painter.drawPixmap(
+        QPointF(arrowLeft, iconTop),
+        pkg_icons::ZMIcon::pixmap(expanded_ ? pkg_icons::ZMIcons::up : pkg_icons::ZMIcons::down,
+                                  kIconSize, arrowColor, ratio));
+    const int textLeft = kHorizontalPadding + int(kIconSize) + kGap;
+    const QRect textRect(textLeft, 0, arrowLeft - kGap - textLeft, height());
+    painter.setPen(ink);
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeading,
+                     fontMetrics().elidedText(title_, Qt::ElideRight, textRect.width()));
     if (hasFocus() && showFocusRing_) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
         painter.drawRect(rect().adjusted(1, 1, -1, -1));
@@ -115,22 +128,26 @@ void CatalogueSectionHeader::leaveEvent(QEvent* event) {
 // ---- section ----
 
 CatalogueSection::CatalogueSection(const QString& title, const QColor& iconColor, QWidget* parent)
-    : QWidget(parent),
-      header_(new CatalogueSectionHeader(title, iconColor, this)),
-      body_(new QWidget(this)),
-      bodyLayout_(new QVBoxLayout(body_)) {
+    : QWidget(parent), header_(new CatalogueSectionHeader(title, iconColor, this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 1, 0, 0);  // room for the divider
     column->setSpacing(0);
     column->addWidget(header_);
-    column->addWidget(body_);
-    bodyLayout_->setContentsMargins(kTileIndent, 0, 0, 0);
-    bodyLayout_->setSpacing(0);
-    body_->hide();
     connect(header_, &CatalogueSectionHeader::toggled, this, &CatalogueSection::toggle);
 }
 
-QString CatalogueSection::title() const {
+void CatalogueSection::makeBody() {
+    if (body_ != nullptr) {
+        return;
+    }
+    body_ = new QWidget(this);
+    bodyLayout_ = new QVBoxLayout(body_);
+    bodyLayout_->setContentsMargins(kTileIndent, 0, 0, 0);
+    bodyLayout_->setSpacing(0);
+    static_cast<QVBoxLayout*>(layout())->addWidget(body_);
+}
+
+const QString& CatalogueSection::title() const {
     return header_->title();
 }
 
@@ -159,6 +176,7 @@ void CatalogueSection::setExpanded(bool expanded) {
     expanded_ = expanded;
     header_->setExpanded(expanded);
     if (expanded) {
+        makeBody();
         renderTiles();
         body_->show();
     } else {
@@ -172,6 +190,9 @@ void CatalogueSection::setExpanded(bool expanded) {
 
 QList<AppWidget*> CatalogueSection::tiles() const {
     QList<AppWidget*> ordered;
+    if (bodyLayout_ == nullptr) {
+        return ordered;
+    }
     for (int i = 0; i < bodyLayout_->count(); ++i) {
         if (auto* tile = qobject_cast<AppWidget*>(bodyLayout_->itemAt(i)->widget())) {
             ordered << tile;

@@ -9,28 +9,28 @@
 
 #include "vo/app_info.h"
 
-class QLabel;
 class QVBoxLayout;
-
-namespace pkg_icons {
-class ZMIcon;
-}
 
 namespace skarvel {
 
 class AppWidget;
 
 // The focusable header of a section: icon, title and an arrow that shows whether the
-// section is open. Click, Enter or Space toggles it.
+// section is open. Click, Enter or Space toggles it. Painted in one widget: a catalogue has
+// many sections and they are all made at once.
 class CatalogueSectionHeader : public QWidget {
     Q_OBJECT
 
 public:
     CatalogueSectionHeader(const QString& title, const QColor& iconColor, QWidget* parent);
 
-    QString title() const;
+    const QString& title() const { return title_; }
+    const QColor& iconColor() const { return iconColor_; }
     void setIconColor(const QColor& color);
     void setExpanded(bool expanded);
+    bool isExpanded() const { return expanded_; }
+
+    QSize sizeHint() const override;
 
 signals:
     void toggled();
@@ -44,9 +44,9 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    pkg_icons::ZMIcon* icon_;
-    QLabel* title_;
-    pkg_icons::ZMIcon* arrow_;
+    QString title_;
+    QColor iconColor_;
+    bool expanded_ = false;
     // The ring shows for keyboard focus only, not after a click.
     bool showFocusRing_ = false;
     bool hovered_ = false;
@@ -62,7 +62,7 @@ public:
 
     CatalogueSection(const QString& title, const QColor& iconColor, QWidget* parent = nullptr);
 
-    QString title() const;
+    const QString& title() const;
     bool isExpanded() const { return expanded_; }
     CatalogueSectionHeader* header() const { return header_; }
 
@@ -89,10 +89,12 @@ protected:
 
 private:
     void renderTiles();
+    // The tiles' container, made on the first expansion.
+    void makeBody();
 
     CatalogueSectionHeader* header_;
-    QWidget* body_;
-    QVBoxLayout* bodyLayout_;
+    QWidget* body_ = nullptr;
+    QVBoxLayout* bodyLayout_ = nullptr;
     std::vector<AppInfo> entries_;
     QString groupTitle_;
     int scanGeneration_ = 0;

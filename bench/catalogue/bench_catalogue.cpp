@@ -1,0 +1,140 @@
+// The catalogue page with 1,000 applications in 60 groups, offscreen: building the page with
+// every section collapsed, expanding the largest section, and a filter report up to the
+// repainted window. Each figure includes the layout and one full repaint of the window.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "application/application_impl.h"
+#include "application/startup.h"
+#include "pages/my_page.h"
+#include "pkg_widgets/common/zm_theme_bridge.h"
+#include "services/application_scan.h"
+#include "widgets/catalogue_section.h"
+
+namespace {
+
+constexpr int kApplications = 1000;
+
+struct Catalogue {
+    QTemporaryDir folder;
+    std::vector<skarvel::AppInfo> applications;
+
+    Catalogue() {
+        const int rc = QProcess::execute(
+            QStringLiteral(DEMO_APPLICATIONS_TOOL),
+            {folder.path(), QStringLiteral("--count"), QString::number(kApplications)});
+        if (rc != 0) {
+            qFatal("the demo folder could not be written");
+        }
+        applications = skarvel::ApplicationScan(folder.path()).scan();
+    }
+
+    static Catalogue& instance() {
+        static Catalogue catalogue;
+        return catalogue;
+    }
+};
+
+// A window of the program on an empty folder; the benchmark hands it the applications.
+struct Window {
+    skarvel::ApplicationImpl application;
+    QTemporaryDir empty;
+    std::unique_ptr<QWidget> window;
+
+    Window() {
+        window.reset(skarvel::buildApplicationTree(application, empty.path()));
+        window->resize(800, 900);
+        window->show();
+        settle();
+    }
+
+    skarvel::MyPage* page() const { return window->findChild<skarvel::MyPage*>(); }
+
+    // Lays out what changed and paints the whole window once.
+    void settle() const {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        window->repaint();
+    }
+};
+
+void BM_BuildCollapsed(benchmark::State& state) {
+    const auto& applications = Catalogue::instance().applications;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<Window>();
+        state.ResumeTiming();
+        window->page()->setApplications(applications);
+        window->settle();
+        state.PauseTiming();
+        if (window->page()->sections().size() != 60) {
+            state.SkipWithError("expected 60 sections");
+        }
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_ExpandLargestSection(benchmark::State& state) {
+    Window window;
+    window.page()->setApplications(Catalogue::instance().applications);
+    window.settle();
+    skarvel::CatalogueSection* largest = nullptr;
+    for (skarvel::CatalogueSection* section : window.page()->sections()) {
+        if (largest == nullptr || section->entries().size() > largest->entries().size()) {
+            largest = section;
+        }
+    }
+    state.counters["tiles"] = double(largest->entries().size());
+    for (auto _ : state) {
+        largest->setExpanded(true);
+        window.settle();
+        state.PauseTiming();
+        largest->setExpanded(false);
+        window.settle();
+        state.ResumeTiming();
+    }
+}
+
+void BM_FilterToRepaint(benchmark::State& state) {
+    Window window;
+    window.page()->setApplications(Catalogue::instance().applications);
+    window.settle();
+    // Two open sections, so that the filter also rebuilds tiles.
+    window.page()->sections().at(0)->setExpanded(true);
+    window.page()->sections().at(1)->setExpanded(true);
+    window.settle();
+    const QStringList texts{QStringLiteral("tool 01"), QStringLiteral("sales"), QString()};
+    int i = 0;
+    for (auto _ : state) {
+        window.page()->ON_ListFilter(texts.at(i++ % texts.size()));
+        window.settle();
+    }
+}
+
+BENCHMARK(BM_BuildCollapsed)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ExpandLargestSection)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_FilterToRepaint)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    QApplication app(argc, argv);
+    skarvel::setApplicationIdentity();
+    pkg_widgets::installThemeBridge();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
