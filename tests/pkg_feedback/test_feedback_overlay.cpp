@@ -4,6 +4,7 @@
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPromise>
 #include <QPushButton>
 
 #include "pkg_core_ui/errors/zm_error_hook.h"
@@ -89,6 +90,7 @@ private slots:
     void backRequestCollapsesTheSheetFirst();
     void draggingTheSheet();
     void submitSequence();
+    void submitWaitsForTheCallback();
     void submitWithFailingCallback();
     void submitWithoutCallbackFails();
     void captureWithoutAreaReportsOnce();
@@ -472,6 +474,32 @@ void TestFeedbackOverlay::submitSequence() {
     const QImage image = QImage::fromData(received.screenshot, "PNG");
     QCOMPARE(image.size(), QSize(3000, 2400));
     QVERIFY(isRed(pixelAt(image, QPointF(300, 300), 3.0)));
+    QVERIFY(!overlay_->controller()->isVisible());
+    QCOMPARE(fw()->painterController()->strokeCount(), 0);
+}
+
+// The overlay closes only when the callback's future finishes.
+void TestFeedbackOverlay::submitWaitsForTheCallback() {
+    auto pending = std::make_shared<QPromise<void>>();
+    bool called = false;
+    overlay_->controller()->show([&called, pending](const UserFeedback&) -> QFuture<void> {
+        called = true;
+        pending->start();
+        return pending->future();
+    });
+    QTRY_COMPARE(fw()->animation()->status(), FeedbackAnimation::Status::completed);
+    drawStroke(QPointF(200, 300), QPointF(400, 300));
+    QFuture<void> done = fw()->onSubmit(QStringLiteral("later"));
+    QTRY_VERIFY(called);
+    // Nothing queued moves the sequence on before the callback's work is done.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(!done.isFinished());
+    QVERIFY(overlay_->controller()->isVisible());
+    QCOMPARE(fw()->painterController()->strokeCount(), 1);
+
+    pending->finish();
+    QTRY_VERIFY(done.isFinished());
     QVERIFY(!overlay_->controller()->isVisible());
     QCOMPARE(fw()->painterController()->strokeCount(), 0);
 }

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "pkg_feedback/models/feedback_animation.h"
 #include "pkg_feedback/models/feedback_controller.h"
 #include "pkg_feedback/widgets/controls_column.h"
@@ -45,9 +47,24 @@ void TestFeedbackOverlayRtl::overlaySpeaksTheSystemLanguage() {
     QCOMPARE(fw->bottomSheet()->layoutDirection(), Qt::RightToLeft);
     QCOMPARE(content->prompt()->layoutDirection(), Qt::RightToLeft);
     QCOMPARE(fw->controlsColumn()->layoutDirection(), Qt::RightToLeft);
-    // The prompt starts at the right edge.
-    QVERIFY(content->prompt()->alignment().testFlag(Qt::AlignLeading) ||
-            content->prompt()->alignment() == Qt::Alignment());
+
+    // The prompt's text is drawn from the right edge.
+    const QImage image = content->prompt()->grab().toImage();
+    const QColor blank = image.pixelColor(0, 0);
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) != blank) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    QVERIFY2(right >= 0, "the prompt shows no text");
+    QVERIFY2(image.width() - 1 - right < 4 * image.devicePixelRatio(),
+             qPrintable(QString::number(right)));
+    QVERIFY2(left > image.width() / 2, qPrintable(QString::number(left)));
     QCOMPARE(app->layoutDirection(), Qt::LeftToRight);
 
     overlay->controller()->hide();

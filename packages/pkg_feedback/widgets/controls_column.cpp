@@ -175,7 +175,7 @@ ControlsColumn::ControlsColumn(Callbacks callbacks, QWidget* parent)
     : QWidget(parent), callbacks_(std::move(callbacks)), layout_(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("controls_column"));
     setAttribute(Qt::WA_TranslucentBackground);
-    layout_->setContentsMargins(0, 4, 0, 4);
+    layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     // Hosted as a window in the scene: its size comes from the layout of the overlay, not
     // from size constraints on the window.
