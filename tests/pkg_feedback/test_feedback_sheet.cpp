@@ -151,7 +151,7 @@ void TestFeedbackSheet::backButtonCollapsesAnExpandedSheet() {
         QCOMPARE(BackButtonInterceptor::handlerCounts(),
                  (std::vector<std::pair<double, int>>{{0.0, 1}}));
 
-        QVERIFY(!sheet.onBackButton());
+        QVERIFY(!BackButtonInterceptor::didPopRoute());
         controller.jumpTo(0.8);
         progress.setValue(0.5);
         QVERIFY(BackButtonInterceptor::didPopRoute());

@@ -56,8 +56,9 @@ QImage ScreenshotController::render(QWidget* area, double pixelRatio) {
     }
     image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::transparent);
-    area->render(&image, QPoint(), QRegion(),
-                 QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    // Only what the area paints: where nothing is painted the image stays transparent, also
+    // while the area is hosted as a window in the scene.
+    area->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
 }
 

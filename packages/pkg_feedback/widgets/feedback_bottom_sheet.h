@@ -37,15 +37,14 @@ public:
     // The panel's rounded top corners: (1 - sheetProgress) * 20.
     double cornerRadius() const;
 
-    // The back-request handler (priority 0): collapses an expanded sheet.
-    bool onBackButton();
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The back-request handler (priority 0): collapses an expanded sheet.
+    bool onBackButton();
     void relayout();
 
     QPointer<ObservableDouble> sheetProgress_;
