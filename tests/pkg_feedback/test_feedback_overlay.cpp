@@ -3,9 +3,11 @@
 #include <QAbstractButton>
 #include <QGraphicsView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPromise>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "pkg_core_ui/errors/zm_error_hook.h"
 #include "pkg_feedback/common/back_button_interceptor.h"
@@ -52,10 +54,16 @@ public:
         button->setGeometry(100, 100, 120, 40);
         field = new QLineEdit(this);
         field->setGeometry(100, 200, 200, 30);
+        list = new QListWidget(this);
+        list->setGeometry(600, 100, 300, 300);
+        for (int i = 0; i < 100; ++i) {
+            list->addItem(QStringLiteral("Item %1").arg(i));
+        }
         connect(button, &QPushButton::clicked, this, [this] { ++clicks; });
     }
     QPushButton* button;
     QLineEdit* field;
+    QListWidget* list;
     int clicks = 0;
 };
 
@@ -84,6 +92,7 @@ private slots:
     void lookupThroughTheParentChain();
     void strokeLandsInTheScreenshot();
     void navigateModeOperatesTheApplication();
+    void wheelScrollsOnlyWhileNavigating();
     void controlsFollowTheMode();
     void colourChangeKeepsEarlierStrokes();
     void backRequests();
@@ -311,6 +320,23 @@ void TestFeedbackOverlay::navigateModeOperatesTheApplication() {
     clickControl(QStringLiteral("draw_button"));
     QVERIFY(fw()->mode() == FeedbackMode::draw);
     QVERIFY(fw()->paintOnChild()->painter()->isVisible());
+}
+
+void TestFeedbackOverlay::wheelScrollsOnlyWhileNavigating() {
+    open();
+    QScrollBar* bar = app_->list->verticalScrollBar();
+    const auto wheel = [this](QPointF appPoint) {
+        const QPointF at = onScreen(appPoint);
+        QWheelEvent event(at, viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport(), &event);
+    };
+    wheel(QPointF(750, 250));
+    QCOMPARE(bar->value(), 0);
+
+    clickControl(QStringLiteral("navigate_button"));
+    wheel(QPointF(750, 250));
+    QTRY_VERIFY(bar->value() > 0);
 }
 
 void TestFeedbackOverlay::controlsFollowTheMode() {
