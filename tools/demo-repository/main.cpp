@@ -12,6 +12,8 @@
 // --slow-download. It listens on 127.0.0.1 only and prints its address once it listens.
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -446,6 +448,21 @@ private:
 
 }  // namespace
 
+// The library listens with a backlog of 5: a program that opens dozens of version checks at
+// once would see connections dropped and time out. Listening again on the same socket only
+// widens its queue; the library keeps the socket hidden, so find it by its port.
+void widenBacklog(int port) {
+    for (int fd = 0; fd < 1024; ++fd) {
+        sockaddr_in address{};
+        socklen_t length = sizeof(address);
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+            address.sin_family == AF_INET && ntohs(address.sin_port) == port) {
+            ::listen(fd, SOMAXCONN);
+            return;
+        }
+    }
+}
+
 int main(int argc, char** argv) {
     const auto options = parseOptions(argc, argv);
     if (!options) {
@@ -477,6 +494,7 @@ int main(int argc, char** argv) {
         std::cerr << "demo-repository: cannot listen on 127.0.0.1:" << options->port << '\n';
         return 1;
     }
+    widenBacklog(port);
     std::cout << "demo-repository listening on http://127.0.0.1:" << port << std::endl;
     return server.listen_after_bind() ? 0 : 1;
 }

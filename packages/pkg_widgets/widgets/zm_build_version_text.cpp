@@ -4,6 +4,7 @@
 
 #include "pkg_core/vo/zm_build_version.h"
 #include "pkg_state_management/common/zm_consumer.h"
+#include "pkg_widgets/common/zm_pub_dev_version.h"
 #include "pkg_widgets/widgets/zm_text.h"
 
 namespace pkg_widgets {
@@ -14,6 +15,9 @@ ZMBuildVersionText::ZMBuildVersionText(QWidget* parent)
     row_->setContentsMargins(0, 0, 0, 0);
     row_->setSpacing(0);
     row_->addWidget(text_);
+    // The program's own version check, recording this start.
+    versionCheck_ = new ZMPubDevVersion(this, nullptr, true, true);
+    row_->addWidget(versionCheck_);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     new pkg_state_management::ZMConsumer<pkg_core::ZMBuildVersion>(
         this, [this](pkg_core::ZMBuildVersion& version) { text_->setText(lineOf(version)); });

@@ -2,18 +2,25 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <nlohmann/json.hpp>
 
+#include "pkg_core/constants/zm_constants.h"
+#include "pkg_core/vo/zm_build_version.h"
+#include "pkg_widgets/services/zm_version_check.h"
 #include "services/application_scan.h"
 #include "skarvel_build_settings.h"
 
 namespace skarvel {
 
 namespace {
-const char* const kConsoleOptions[] = {"--list", "--help", "-h", "--version", "-v", "--json"};
+const char* const kConsoleOptions[] = {"--list", "--check-updates", "--help", "-h", "--version",
+                                       "-v",     "--json"};
 
 QString oneLine(QString field) {
     // A tab or line break inside a field would break the line-per-application form.
@@ -47,12 +54,13 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption list(QStringLiteral("list"));
+    const QCommandLineOption checkUpdates(QStringLiteral("check-updates"));
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption applications(QStringLiteral("applications"), QString(),
                                           QStringLiteral("DIR"));
-    parser.addOptions({list, json, help, version, applications});
+    parser.addOptions({list, checkUpdates, json, help, version, applications});
 
     CommandLine result;
     if (!parser.parse(arguments)) {
@@ -74,10 +82,14 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
         result.mode = Mode::help;
     } else if (parser.isSet(version)) {
         result.mode = Mode::version;
+    } else if (parser.isSet(list) && parser.isSet(checkUpdates)) {
+        result.error = QStringLiteral("--list and --check-updates do not go together.");
     } else if (parser.isSet(list)) {
         result.mode = Mode::list;
+    } else if (parser.isSet(checkUpdates)) {
+        result.mode = Mode::checkUpdates;
     } else if (result.json) {
-        result.error = QStringLiteral("--json goes with --list.");
+        result.error = QStringLiteral("--json goes with --list or --check-updates.");
     }
     return result;
 }
@@ -94,6 +106,7 @@ QString CommandLine::helpText() {
     return QStringLiteral(
         "Usage: skarvel [--applications DIR]\n"
         "       skarvel --list [--applications DIR] [--json]\n"
+        "       skarvel --check-updates [--applications DIR] [--json]\n"
         "       skarvel --help | --version\n"
         "\n"
         "Finds, starts and updates the organisation's applications.\n"
@@ -102,12 +115,19 @@ QString CommandLine::helpText() {
         "                      variable SKARVEL_APPLICATIONS_DIR)\n"
         "  --list              print the installed applications and exit: one line each,\n"
         "                      tab-separated: group, name, version, description, bundle\n"
+        "  --check-updates     ask the repository server (dart_zm.env, else the build's\n"
+        "                      address) for newer versions of every listed application\n"
+        "                      and of the program itself, and print one line each: name,\n"
+        "                      installed, latest, installer, offered or the failure\n"
         "  --json              with --list: one JSON array of objects with the keys group,\n"
-        "                      name, version, description, bundle and color\n"
+        "                      name, version, description, bundle and color; with\n"
+        "                      --check-updates: name, installed, latest, installer,\n"
+        "                      offered and error\n"
         "  -h, --help          show this text\n"
         "  -v, --version       show the version and the build\n"
         "\n"
-        "Exit status: 0, 1 when the folder cannot be listed, 2 for unusable arguments.\n");
+        "Exit status: 0, 1 when the folder cannot be listed or a version check failed,\n"
+        "2 for unusable arguments.\n");
 }
 
 QString CommandLine::versionText() {
@@ -141,6 +161,75 @@ QString formatListing(const std::vector<AppInfo>& applications, bool json) {
     return text;
 }
 
+QString formatUpdateChecks(const std::vector<UpdateCheckLine>& lines, bool json) {
+    auto orNull = [](const std::optional<QString>& value) {
+        return value ? nlohmann::ordered_json(value->toStdString()) : nlohmann::ordered_json();
+    };
+    if (json) {
+        nlohmann::ordered_json array = nlohmann::ordered_json::array();
+        for (const UpdateCheckLine& line : lines) {
+            array.push_back({{"name", line.name.toStdString()},
+                             {"installed", line.installed.toStdString()},
+                             {"latest", orNull(line.latest)},
+                             {"installer", orNull(line.installer)},
+                             {"offered", line.offered},
+                             {"error", orNull(line.error)}});
+        }
+        return QString::fromStdString(array.dump(2)) + QLatin1Char('\n');
+    }
+    QString text;
+    for (const UpdateCheckLine& line : lines) {
+        const QString outcome =
+            line.error ? QStringLiteral("failed: ") + *line.error
+                       : (line.offered ? QStringLiteral("offered") : QStringLiteral("-"));
+        text += QStringList{oneLine(line.name), oneLine(line.installed),
+                            oneLine(line.latest.value_or(QStringLiteral("-"))),
+                            oneLine(line.installer.value_or(QStringLiteral("-"))), oneLine(outcome)}
+                    .join(QLatin1Char('\t')) +
+                QLatin1Char('\n');
+    }
+    return text;
+}
+
+namespace {
+// Every check at once, without the widgets' delay and without a usage record.
+std::vector<UpdateCheckLine> checkUpdates(const QString& base,
+                                          const std::vector<pkg_core::ZMBuildVersion>& records) {
+    std::vector<UpdateCheckLine> lines(records.size());
+    std::vector<std::unique_ptr<pkg_widgets::ZMVersionCheck>> checks;
+    QEventLoop loop;
+    std::size_t open = records.size();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        checks.push_back(std::make_unique<pkg_widgets::ZMVersionCheck>(base, records[i], false));
+        QObject::connect(checks.back().get(), &pkg_widgets::ZMVersionCheck::finished, &loop,
+                         [&, i] {
+                             const auto& result = checks[i]->result();
+                             UpdateCheckLine& line = lines[i];
+                             line.name = result.package;
+                             line.installed = result.installed;
+                             line.latest = result.latest;
+                             line.offered = result.offered;
+                             if (result.offered) {
+                                 line.installer = result.installerFile;
+                             }
+                             if (!result.error.isEmpty()) {
+                                 line.error = result.error;
+                             }
+                             if (--open == 0) {
+                                 loop.quit();
+                             }
+                         });
+    }
+    for (auto& check : checks) {
+        check->start();
+    }
+    if (open > 0) {
+        loop.exec();
+    }
+    return lines;
+}
+}  // namespace
+
 int runConsole(const CommandLine& commandLine, std::FILE* out, std::FILE* err) {
     if (!commandLine.error.isEmpty()) {
         write(err, QStringLiteral("skarvel: %1\nTry 'skarvel --help'.\n").arg(commandLine.error));
@@ -156,6 +245,7 @@ int runConsole(const CommandLine& commandLine, std::FILE* out, std::FILE* err) {
         case CommandLine::Mode::window:
             return 0;
         case CommandLine::Mode::list:
+        case CommandLine::Mode::checkUpdates:
             break;
     }
     const QString root = commandLine.applicationsRoot();
@@ -173,8 +263,34 @@ int runConsole(const CommandLine& commandLine, std::FILE* out, std::FILE* err) {
                        .arg(QDir::toNativeSeparators(root), problem));
         return 1;
     }
-    write(out, formatListing(ApplicationScan(root).scan(), commandLine.json));
-    return 0;
+    const std::vector<AppInfo> applications = ApplicationScan(root).scan();
+    if (commandLine.mode == CommandLine::Mode::list) {
+        write(out, formatListing(applications, commandLine.json));
+        return 0;
+    }
+
+    QString base;
+    try {
+        base = pkg_core::kPubHostedUrl();
+    } catch (const std::exception& e) {
+        write(err, QStringLiteral("skarvel: no repository address: %1\n")
+                       .arg(QString::fromUtf8(e.what())));
+        return 1;
+    }
+    std::vector<pkg_core::ZMBuildVersion> records;
+    for (const AppInfo& app : applications) {
+        records.emplace_back(app.name(), QString(), QString(), app.version());
+    }
+    records.emplace_back(QString::fromUtf8(build_settings::kPackageName),
+                         QString::fromUtf8(build_settings::kBuildText),
+                         QString::fromUtf8(build_settings::kRevisionText),
+                         QString::fromUtf8(build_settings::kVersionText));
+    const std::vector<UpdateCheckLine> lines = checkUpdates(base, records);
+    write(out, formatUpdateChecks(lines, commandLine.json));
+    const bool allRan = std::none_of(lines.begin(), lines.end(), [](const UpdateCheckLine& line) {
+        return line.error.has_value();
+    });
+    return allRan ? 0 : 1;
 }
 
 }  // namespace skarvel

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "vo/app_info.h"
@@ -12,7 +13,7 @@ namespace skarvel {
 
 // What the command line asks for. Without --list, --help or --version the window opens.
 struct CommandLine {
-    enum class Mode { window, list, help, version };
+    enum class Mode { window, list, checkUpdates, help, version };
 
     Mode mode = Mode::window;
     bool json = false;
@@ -40,8 +41,22 @@ struct CommandLine {
 // description, bundle), or with json one array of objects.
 QString formatListing(const std::vector<AppInfo>& applications, bool json);
 
-// Runs a console mode; returns the exit code: 0, 1 when the folder cannot be listed, 2 for
-// unusable arguments.
+// What --check-updates found for one package.
+struct UpdateCheckLine {
+    QString name;
+    QString installed;
+    std::optional<QString> latest;
+    std::optional<QString> installer;
+    bool offered = false;
+    std::optional<QString> error;
+};
+
+// The report of --check-updates: one tab-separated line per package (name, installed,
+// latest, installer, "offered" or "-", or "failed: " and the reason), or one JSON array.
+QString formatUpdateChecks(const std::vector<UpdateCheckLine>& lines, bool json);
+
+// Runs a console mode; returns the exit code: 0, 1 when the folder cannot be listed or a
+// version check failed, 2 for unusable arguments.
 int runConsole(const CommandLine& commandLine, std::FILE* out, std::FILE* err);
 
 }  // namespace skarvel

@@ -18,6 +18,9 @@
 #include "pkg_icons/enums/zm_icons.h"
 #include "pkg_icons/widgets/zm_icon.h"
 #include "pkg_state_management/common/zm_provider.h"
+#include "pkg_widgets/common/zm_pub_dev_version.h"
+#include "widgets/download_button.h"
+#include "widgets/download_widget.h"
 
 namespace skarvel {
 
@@ -101,7 +104,8 @@ LaunchResult AppWidgetController::ON_LaunchApp(const QWidget* context) {
 
 void AppWidgetController::ON_LatestVersionReceived(const QString& version) {
     latestVersion_ = version;
-    emit rebuildRequested();
+    // The download button is the only part that shows it.
+    emit latestVersionChanged(version);
 }
 
 AppWidgetView* AppWidgetController::build() {
@@ -118,7 +122,6 @@ AppWidgetView::AppWidgetView(AppWidgetController& controller, QWidget* parent)
     pkg_state_management::ZMProvider<pkg_core::ZMBuildVersion>::provide(this, [app](QObject*) {
         return pkg_core::ZMBuildVersion(app.name(), QString(), QString(), app.version());
     });
-    setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kHorizontalPadding, kVerticalPadding, kHorizontalPadding,
@@ -127,15 +130,28 @@ AppWidgetView::AppWidgetView(AppWidgetController& controller, QWidget* parent)
     row->addWidget(new pkg_icons::ZMIcon(pkg_icons::ZMIcons::application, kIconSize, app.color()),
                    0, Qt::AlignVCenter);
 
-    titleColumn_ = new QVBoxLayout;
-    titleColumn_->setContentsMargins(0, 0, 0, 0);
-    titleColumn_->setSpacing(0);
+    auto* titleColumn = new QVBoxLayout;
+    titleColumn->setContentsMargins(0, 0, 0, 0);
+    titleColumn->setSpacing(0);
     descriptionText_ = controller.cleanDescription();
     auto* description = new QLabel(descriptionText_);
     description->setObjectName(QStringLiteral("AppDescription"));
     description->setTextFormat(Qt::PlainText);
-    titleColumn_->addWidget(description, 0, Qt::AlignLeading);
-    row->addLayout(titleColumn_, 1);
+    titleColumn->addWidget(description, 0, Qt::AlignLeading);
+
+    // A new check for every view, keyed like the view by the scan generation.
+    auto* download = new DownloadWidget([this, app, &controller](QWidget* host) {
+        downloadButton_ = new DownloadButton(app, controller.latestVersion(), host);
+        return downloadButton_;
+    });
+    versionCheck_ = new pkg_widgets::ZMPubDevVersion(
+        this, download, false, false,
+        [&controller](const QString& version) { controller.ON_LatestVersionReceived(version); });
+    versionCheck_->setObjectName(controller.versionKey());
+    connect(&controller, &AppWidgetController::latestVersionChanged, downloadButton_,
+            &DownloadButton::setLatestVersion);
+    titleColumn->addWidget(versionCheck_, 0, Qt::AlignLeading);
+    row->addLayout(titleColumn, 1);
 }
 
 // ---- widget ----
@@ -152,7 +168,6 @@ AppWidget::AppWidget(AppInfo app, QString groupTitle, int scanGeneration, QWidge
     setAttribute(Qt::WA_Hover);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    connect(controller_, &AppWidgetController::rebuildRequested, this, &AppWidget::rebuild);
     rebuild();
 }
 

@@ -10,11 +10,14 @@
 #include "pkg_core_ui/wv/zm_stateful_widget_view.h"
 #include "vo/app_info.h"
 
-class QVBoxLayout;
+namespace pkg_widgets {
+class ZMPubDevVersion;
+}
 
 namespace skarvel {
 
 class AppWidget;
+class DownloadButton;
 class AppWidgetView;
 
 // What a start of an application came to: empty error when it started.
@@ -55,7 +58,7 @@ public:
     static LaunchResult launch(const QString& executable);
 
 signals:
-    void rebuildRequested();
+    void latestVersionChanged(const QString& version);
 
 private:
     AppWidget* widget_;
@@ -72,12 +75,14 @@ public:
     AppWidgetView(AppWidgetController& controller, QWidget* parent);
 
     QString descriptionText() const { return descriptionText_; }
-    // Where the version check goes, below the description.
-    QVBoxLayout* titleColumn() const { return titleColumn_; }
+    // The version check below the description, with the download button after its link.
+    pkg_widgets::ZMPubDevVersion* versionCheck() const { return versionCheck_; }
+    DownloadButton* downloadButton() const { return downloadButton_; }
 
 private:
     QString descriptionText_;
-    QVBoxLayout* titleColumn_;
+    pkg_widgets::ZMPubDevVersion* versionCheck_;
+    DownloadButton* downloadButton_ = nullptr;
 };
 
 // One entry of the catalogue: an installed application in a section. Keyed by "name, version"

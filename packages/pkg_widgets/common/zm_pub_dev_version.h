@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+#include "pkg_core/vo/zm_build_version.h"
+
+class QHBoxLayout;
+
+namespace pkg_widgets {
+
+class BlinkText;
+class ZMVersionCheck;
+
+// Checks once, 5 s after it is made, whether the repository has a newer version of the
+// package of the nearest build-version record, and shows a blinking "Download <version>"
+// link to the package page (then the trailing widget) when it does and an installer exists,
+// or an error icon when the check failed.
+class ZMPubDevVersion : public QWidget {
+    Q_OBJECT
+
+public:
+    using OnLatestVersionReceived = std::function<void(const QString&)>;
+
+    static constexpr QRgb kBlinkColor = 0xFFED2E1C;
+    static constexpr QRgb kErrorColor = 0xFFDC3545;
+
+    // trailing: shown after the link (owned from now on, hidden until the link shows).
+    ZMPubDevVersion(QWidget* parent, QWidget* trailing = nullptr, bool showBullet = false,
+                    bool recordUsage = false, OnLatestVersionReceived onLatestVersionReceived = {});
+
+    // How long a new widget waits before it checks; 5 s, shorter in tests.
+    static int checkDelayMs();
+    static void setCheckDelayMs(int ms);
+    // Opens web addresses; the desktop's browser unless replaced (tests).
+    using UrlOpener = std::function<void(const QString&)>;
+    static void setUrlOpener(UrlOpener opener);
+    static void openUrl(const QString& address);
+
+    const pkg_core::ZMBuildVersion& buildVersion() const { return buildVersion_; }
+    const QTimer& checkTimer() const { return checkTimer_; }
+    ZMVersionCheck* check() const { return check_; }
+    const QString& linkAddress() const { return linkAddress_; }
+    const QString& linkLabel() const { return linkLabel_; }
+    bool hasFailed() const { return failed_; }
+    BlinkText* link() const { return link_; }
+    QWidget* errorIcon() const { return errorIcon_; }
+    QWidget* trailing() const { return trailing_; }
+
+    void ON_DownloadClick();
+
+signals:
+    // The check has ended (whatever it found).
+    void checked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void runCheck();
+    void render();
+
+    pkg_core::ZMBuildVersion buildVersion_;
+    bool showBullet_;
+    bool recordUsage_;
+    OnLatestVersionReceived onLatestVersionReceived_;
+    QTimer checkTimer_;
+    ZMVersionCheck* check_ = nullptr;
+    QString linkAddress_;
+    QString linkLabel_;
+    bool failed_ = false;
+    QHBoxLayout* row_;
+    QPointer<QWidget> trailing_;
+    BlinkText* link_ = nullptr;
+    QWidget* errorIcon_ = nullptr;
+};
+
+// The footer's button that opens the package's page on the repository server.
+class ZMPubDevPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ZMPubDevPage(QWidget* parent = nullptr);
+
+    // The page's address for the nearest build-version record.
+    QString pageAddress() const;
+    void ON_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace pkg_widgets

@@ -1,0 +1,198 @@
+#include "pkg_widgets/services/zm_version_check.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "pkg_core_ui/utils/platform_util.h"
+#include "pkg_platform/services/http_client.h"
+#include "pkg_platform/services/pub_repository.h"
+#include "pkg_pubspec/enums/installer_type.h"
+#include "pkg_pubspec/vo/semantic_version.h"
+#include "pkg_pubspec/zm_pubspec.h"
+
+namespace pkg_widgets {
+
+namespace {
+void console(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+pkg_pubspec::SemanticVersion parseVersion(const QString& text) {
+    std::optional<pkg_pubspec::SemanticVersion> parsed =
+        pkg_pubspec::SemanticVersion::tryParse(text);
+    if (!parsed) {
+        throw std::runtime_error(
+            QStringLiteral("Could not parse \"%1\" as a version.").arg(text).toStdString());
+    }
+    return *parsed;
+}
+
+QString messageOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+}  // namespace
+
+ZMVersionCheck::ZMVersionCheck(QString baseUrl, pkg_core::ZMBuildVersion record, bool recordUsage,
+                               QObject* parent)
+    : QObject(parent),
+      baseUrl_(std::move(baseUrl)),
+      record_(std::move(record)),
+      recordUsage_(recordUsage),
+      repository_(new pkg_platform::PubRepository(baseUrl_, this)) {
+    result_.package = record_.name();
+    result_.installed = record_.versionNumber();
+}
+
+ZMVersionCheck::~ZMVersionCheck() = default;
+
+QString ZMVersionCheck::linkAddress() const {
+    return repository_->packagePageUrl(record_.name());
+}
+
+void ZMVersionCheck::start() {
+    pkg_platform::HttpReply* reply = nullptr;
+    try {
+        reply = repository_->queryPackage(record_.name());
+    } catch (...) {
+        fail(messageOf(std::current_exception()));
+        finish();
+        return;
+    }
+    reply->onFinished(this, [this](pkg_platform::HttpReply& answer) {
+        // One handler guards the query, its answer and the usage record: a failure ends
+        // the check.
+        const int status = answer.response().status;
+        if (!answer.succeeded()) {
+            fail(answer.errorText());
+            finish();
+            return;
+        }
+        if (status < 200 || status > 299) {
+            fail(QStringLiteral("GET %1: HTTP status %2").arg(answer.url()).arg(status));
+            finish();
+            return;
+        }
+        if (status == 200) {
+            try {
+                ON_CheckResponse(status, answer.response().body, answer.response().contentType);
+            } catch (...) {
+                fail(messageOf(std::current_exception()));
+                finish();
+            }
+            return;
+        }
+        recordUsage();
+    });
+}
+
+void ZMVersionCheck::ON_CheckResponse(int status, const QByteArray& body,
+                                      const QString& contentType) {
+    pkg_platform::HttpResponse response;
+    response.status = status;
+    response.body = body;
+    response.contentType = contentType;
+    const pkg_platform::PackageAnswer answer =
+        pkg_platform::PubRepository::parsePackageAnswer(response);
+    if (!answer.isObject) {
+        recordUsage();
+        return;
+    }
+    const pkg_pubspec::SemanticVersion installed = parseVersion(result_.installed);
+    const QString latestText = answer.version.value_or(result_.installed);
+    const pkg_pubspec::SemanticVersion latest = parseVersion(latestText);
+    result_.latest = latestText;
+    emit latestVersionReceived(latestText);
+    if (!(installed < latest)) {
+        recordUsage();
+        return;
+    }
+    const QString manifest = QStringLiteral("name: %1\nversion: %2\ndescription: %3\n")
+                                 .arg(answer.name, latestText, answer.description);
+    const pkg_pubspec::ZMPubspec pubspec = pkg_pubspec::ZMPubspec::fromString(manifest);
+    if (pubspec.hadError()) {
+        throw std::runtime_error(pubspec.errorText().toStdString());
+    }
+    result_.installerFile = pubspec.getInstallerFile(pkg_pubspec::fromPlatform()).fileName();
+    queryInstaller(latestText);
+}
+
+void ZMVersionCheck::queryInstaller(const QString& latest) {
+    pkg_platform::HttpReply* reply = nullptr;
+    try {
+        reply = repository_->queryInstaller(record_.name(), latest, result_.installerFile);
+    } catch (...) {
+        result_.installerError = messageOf(std::current_exception());
+        console(result_.installerError);
+        recordUsage();
+        return;
+    }
+    reply->onFinished(this, [this, latest](pkg_platform::HttpReply& answer) {
+        if (!answer.succeeded()) {
+            result_.installerError = answer.errorText();
+            console(result_.installerError);
+        } else {
+            const int status = answer.response().status;
+            const pkg_platform::InstallerAnswer installer =
+                pkg_platform::PubRepository::parseInstallerAnswer(answer.response());
+            // 404: no installer; 200 counts when it is a JSON object; any other answer counts.
+            const bool exists = status == 200 ? installer.exists : status != 404;
+            if (exists) {
+                result_.offered = true;
+                result_.installerSha256 = installer.sha256;
+                emit linkReady(linkAddress(), QStringLiteral("Download ") + latest);
+            }
+        }
+        recordUsage();
+    });
+}
+
+void ZMVersionCheck::recordUsage() {
+    if (!recordUsage_) {
+        finish();
+        return;
+    }
+    pkg_platform::HttpReply* reply = nullptr;
+    try {
+        reply = repository_->recordUsage(
+            record_.name(), result_.installed,
+            pkg_core_ui::PlatformUtil::username().value_or(QStringLiteral("--")),
+            pkg_core_ui::PlatformUtil::hostName(), pkg_core_ui::PlatformUtil::platformName());
+    } catch (...) {
+        fail(messageOf(std::current_exception()));
+        finish();
+        return;
+    }
+    reply->onFinished(this, [this](pkg_platform::HttpReply& answer) {
+        // The answer is ignored; only a failure to send it counts.
+        const int status = answer.response().status;
+        if (!answer.succeeded()) {
+            fail(answer.errorText());
+        } else if (status < 200 || status > 299) {
+            fail(QStringLiteral("PUT %1: HTTP status %2").arg(answer.url()).arg(status));
+        }
+        finish();
+    });
+}
+
+void ZMVersionCheck::fail(const QString& error) {
+    console(error);
+    if (result_.error.isEmpty()) {
+        result_.error = error;
+    }
+    emit failed(error);
+}
+
+void ZMVersionCheck::finish() {
+    if (!finished_) {
+        finished_ = true;
+        emit finished();
+    }
+}
+
+}  // namespace pkg_widgets

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+#include "pkg_core/vo/zm_build_version.h"
+
+namespace pkg_platform {
+class PubRepository;
+}
+
+namespace pkg_widgets {
+
+// What one version check found.
+struct ZMVersionCheckResult {
+    QString package;
+    QString installed;
+    // The newest published version as published; unset when the query gave no answer.
+    std::optional<QString> latest;
+    // The installer's file name for this machine when a newer version is published.
+    QString installerFile;
+    // The installer's SHA-256 when the installer query named it.
+    QString installerSha256;
+    // A download link is offered: newer, and the installer exists.
+    bool offered = false;
+    // Why the check failed (query, answer, installer name or usage record); empty when not.
+    QString error;
+    // Why the installer query failed; only reported, never a failure of the check.
+    QString installerError;
+};
+
+// Asks the repository for the newest version of one package, compares it with the installed
+// one and, when newer, whether an installer for this machine exists. Runs asynchronously on
+// the caller's event loop and reports every step; deletes nothing it is not given.
+class ZMVersionCheck : public QObject {
+    Q_OBJECT
+
+public:
+    // record: the package and its installed version ("Version 1.2.3").
+    ZMVersionCheck(QString baseUrl, pkg_core::ZMBuildVersion record, bool recordUsage,
+                   QObject* parent = nullptr);
+    ~ZMVersionCheck() override;
+
+    void start();
+    bool isFinished() const { return finished_; }
+    const ZMVersionCheckResult& result() const { return result_; }
+
+    // "Download " + version; the address is the package's page.
+    QString linkAddress() const;
+
+signals:
+    void latestVersionReceived(const QString& version);
+    void linkReady(const QString& address, const QString& label);
+    void failed(const QString& error);
+    void finished();
+
+private:
+    void ON_CheckResponse(int status, const QByteArray& body, const QString& contentType);
+    void queryInstaller(const QString& latest);
+    void recordUsage();
+    void fail(const QString& error);
+    void finish();
+
+    QString baseUrl_;
+    pkg_core::ZMBuildVersion record_;
+    bool recordUsage_;
+    pkg_platform::PubRepository* repository_;
+    ZMVersionCheckResult result_;
+    bool finished_ = false;
+};
+
+}  // namespace pkg_widgets
