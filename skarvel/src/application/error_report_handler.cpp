@@ -1,9 +1,62 @@
 #include "error_report_handler.h"
 
+#include <QCoreApplication>
 #include <QDebug>
-#include <cstdio>
+#include <QPointer>
+#include <QWidget>
+
+#include <exception>
+#include <stdexcept>
+
+#include "pkg_state_management/common/zm_provider.h"
+#include "services/error_report_mailer.h"
+#include "services/report_mail.h"
+#include "vo/feedback_data.h"
 
 namespace skarvel {
+
+namespace {
+
+struct HandlerState {
+    QPointer<QWidget> mainWindow;
+    QPointer<ErrorReportMailer> mailer;
+    std::FILE* errorStream = nullptr;
+};
+
+HandlerState& state() {
+    static HandlerState s;
+    return s;
+}
+
+void writeLine(const QString& line) {
+    std::FILE* stream = state().errorStream != nullptr ? state().errorStream : stderr;
+    std::fprintf(stream, "%s\n", line.toUtf8().constData());
+    std::fflush(stream);
+}
+
+ErrorReportMailer& mailer() {
+    if (state().mailer.isNull()) {
+        state().mailer = new ErrorReportMailer(programSmtpSettings(), QCoreApplication::instance());
+    }
+    return *state().mailer;
+}
+
+void mail(const pkg_core_ui::ZMErrorDetails& details) {
+    QWidget* window = state().mainWindow.data();
+    if (window == nullptr) {
+        throw std::runtime_error("No main window: the error is not mailed");
+    }
+    const FeedbackData& data = pkg_state_management::ZMProvider<FeedbackData>::of(window);
+    const ErrorReportMailer::Decision decision =
+        mailer().report(data, report_mail::programBuildVersion(), details);
+    if (decision == ErrorReportMailer::Decision::LimitReached) {
+        writeLine(QStringLiteral("%1 errors have been mailed in this run: further error "
+                                 "reports are suppressed")
+                      .arg(ErrorReportMailer::kMaxReportsPerRun));
+    }
+}
+
+}  // namespace
 
 void ErrorReportHandler::handle(const pkg_core_ui::ZMErrorDetails& details) {
     const QString stack = details.stackTrace.value_or(QStringLiteral("null"));
@@ -11,13 +64,31 @@ void ErrorReportHandler::handle(const pkg_core_ui::ZMErrorDetails& details) {
                        << details.exception << "\n"
                        << "Stack trace:\n"
                        << stack;
-    std::fprintf(stderr, "%s\n%s\n", details.exception.toUtf8().constData(),
-                 stack.toUtf8().constData());
-    std::fflush(stderr);
+    writeLine(details.exception);
+    writeLine(stack);
+    try {
+        mail(details);
+    } catch (const std::exception& e) {
+        writeLine(QString::fromUtf8(e.what()));
+    } catch (...) {
+        writeLine(QStringLiteral("Unknown exception"));
+    }
 }
 
 void ErrorReportHandler::install() {
     pkg_core_ui::ZMErrorHook::setHandler(&handle);
+}
+
+void ErrorReportHandler::setMainWindow(QWidget* window) {
+    state().mainWindow = window;
+}
+
+void ErrorReportHandler::setMailer(ErrorReportMailer* mailer) {
+    state().mailer = mailer;
+}
+
+void ErrorReportHandler::setErrorStream(std::FILE* stream) {
+    state().errorStream = stream;
 }
 
 }  // namespace skarvel

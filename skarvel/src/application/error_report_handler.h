@@ -1,17 +1,36 @@
 #pragma once
 
+#include <cstdio>
+
 #include "pkg_core_ui/errors/zm_error_hook.h"
+
+class QWidget;
 
 namespace skarvel {
 
-// Handles every error that reaches the error hook: a dump on the debug console, then the
-// error and its stack trace as two lines on standard error.
+class ErrorReportMailer;
+
+// Handles every error that reaches the error hook: a dump on the debug console, the error
+// and its stack trace as two lines on standard error, then a report mail to the addresses
+// of the FeedbackData that the main window's providers offer. Mails go only while the main
+// window exists; sending never waits. Failures to report end as one line on standard error.
 class ErrorReportHandler {
 public:
     ErrorReportHandler() = delete;
 
     static void handle(const pkg_core_ui::ZMErrorDetails& details);
     static void install();
+
+    // The program's window, through which the report finds its FeedbackData. Not owned;
+    // reports stop being mailed once it is destroyed.
+    static void setMainWindow(QWidget* window);
+
+    // The mailer of the reports, not owned; null returns to the program's own (this build's
+    // relay, made on first use as a child of the application object).
+    static void setMailer(ErrorReportMailer* mailer);
+
+    // Where the standard-error lines go (tests); null for stderr.
+    static void setErrorStream(std::FILE* stream);
 };
 
 }  // namespace skarvel

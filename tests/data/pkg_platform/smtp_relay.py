@@ -1,10 +1,10 @@
 """A local SMTP relay for the tests of the SMTP client.
 
-Listens on 127.0.0.1 on a free port and prints "port N" once it listens. With --cert and
---key it offers STARTTLS and refuses every command but EHLO, HELO, NOOP, QUIT and STARTTLS
-until the connection is encrypted. Each accepted message is stored in --out as N.eml (the
-bytes as received) and N.json (the envelope and the MIME tree as Python's email package
-reads it, payloads decoded and base64-encoded).
+Listens on 127.0.0.1 on a free port (or on --port) and prints "port N" once it listens. With
+--cert and --key it offers STARTTLS and refuses every command but EHLO, HELO, NOOP, QUIT and
+STARTTLS until the connection is encrypted. Each accepted message is stored in --out as
+N.eml (the bytes as received) and N.json (the envelope and the MIME tree as Python's email
+package reads it, payloads decoded and base64-encoded).
 """
 
 import argparse
@@ -75,6 +75,8 @@ async def main():
     parser.add_argument("--cert")
     parser.add_argument("--key")
     parser.add_argument("--refuse", action="append", default=[])
+    # A fixed port, so a client can find the relay again after a restart; 0 for a free one.
+    parser.add_argument("--port", type=int, default=0)
     args = parser.parse_args()
 
     context = None
@@ -85,7 +87,7 @@ async def main():
     handler = Handler(args.out, set(args.refuse))
     sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    sock.bind(("127.0.0.1", 0))
+    sock.bind(("127.0.0.1", args.port))
     loop = asyncio.get_running_loop()
     server = await loop.create_server(
         lambda: SMTP(handler, tls_context=context, require_starttls=context is not None,

@@ -1,0 +1,43 @@
+#include "services/error_report_mailer.h"
+
+#include <QDebug>
+
+#include "services/report_mail.h"
+
+namespace skarvel {
+
+ErrorReportMailer::ErrorReportMailer(pkg_platform::SmtpSettings settings, QObject* parent)
+    : QObject(parent), settings_(std::move(settings)) {}
+
+ErrorReportMailer::Decision ErrorReportMailer::report(const FeedbackData& data,
+                                                      const pkg_core::ZMBuildVersion& version,
+                                                      const pkg_core_ui::ZMErrorDetails& details) {
+    // A missing stack and the text "null" read the same in the mail, so they count as one.
+    const QString key =
+        details.exception + u'\n' + details.stackTrace.value_or(QStringLiteral("null"));
+    if (reported_.contains(key)) {
+        return Decision::Repeated;
+    }
+    if (sentCount_ >= kMaxReportsPerRun) {
+        if (limitAnnounced_) {
+            return Decision::Suppressed;
+        }
+        limitAnnounced_ = true;
+        return Decision::LimitReached;
+    }
+    const pkg_platform::MailMessage message = report_mail::errorReportMail(data, version, details);
+    reported_.insert(key);
+    ++sentCount_;
+    client_.send(settings_, message)->onFinished(this, [this](pkg_platform::SmtpReply& reply) {
+        if (reply.succeeded()) {
+            qDebug().noquote() << reply.report();
+        } else {
+            qDebug().noquote() << QStringLiteral("Message not sent: ") + reply.errorText();
+            qDebug().noquote() << reply.errorText();
+        }
+        emit finished(reply.succeeded(), reply.succeeded() ? reply.report() : reply.errorText());
+    });
+    return Decision::Sent;
+}
+
+}  // namespace skarvel

@@ -1,0 +1,312 @@
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+#include "pkg_core_ui/utils/platform_util.h"
+#include "services/feedback_mailer.h"
+#include "test_report_mail_relay.h"
+
+using pkg_core::ZMBuildVersion;
+using skarvel::FeedbackMailer;
+using Kind = ReportMailRelay::Kind;
+
+namespace {
+
+const ZMBuildVersion kVersion(QStringLiteral("skarvel"),
+                              QStringLiteral("Build 2026-09-29 - 05:46:52"),
+                              QStringLiteral("Revision 49193"), QStringLiteral("Version 1.1.19"));
+
+QByteArray screenshotBytes() {
+    QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
+    for (int i = 0; i < 5000; ++i) {
+        bytes.append(static_cast<char>((i * 7919) % 256));
+    }
+    return bytes;
+}
+
+enum class Failure { Plain, Untrusted, Refused, Silent, Closed };
+
+}  // namespace
+
+class TestFeedbackMailer : public QObject {
+    Q_OBJECT
+
+    ReportMailRelay relay_;
+    std::unique_ptr<QTemporaryDir> data_;
+    QList<FeedbackMailer::Outcome> outcomes_;
+
+    QString outbox() const { return data_->filePath("outbox"); }
+
+    std::unique_ptr<FeedbackMailer> mailer(const pkg_platform::SmtpSettings& settings) {
+        return std::make_unique<FeedbackMailer>(ReportMailRelay::addresses(), settings, outbox());
+    }
+
+    FeedbackMailer::Callback record() {
+        return [this](const FeedbackMailer::Outcome& outcome) { outcomes_ << outcome; };
+    }
+
+    // Files in the outbox besides the lock files of mails on their way.
+    QStringList outboxFiles() const {
+        return QDir(outbox()).entryList({"*.json", "*.png"}, QDir::Files, QDir::Name);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(relay_.prepare(), "openssl, /usr/bin/python3 or the relay script is missing");
+        qputenv("USER", "tester");
+        pkg_core_ui::PlatformUtil::resetForTesting();
+    }
+
+    void init() {
+        relay_.clear();
+        data_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(data_->isValid());
+        outcomes_.clear();
+    }
+
+    void defaultOutboxInDataFolder() {
+        QCoreApplication::setOrganizationName("Zelmor");
+        QCoreApplication::setApplicationName("skarvel");
+        QCOMPARE(FeedbackMailer::defaultOutboxFolder(),
+                 QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/outbox");
+        QVERIFY(FeedbackMailer::defaultOutboxFolder().startsWith(qEnvironmentVariable("HOME")));
+    }
+
+    void receivedMail_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("htmlText");
+        QTest::newRow("two lines with markup")
+            << "line one\nline <b>two</b> & more"
+            << "line one<br>line &lt;b&gt;two&lt;/b&gt; &amp; more";
+        QTest::newRow("empty text") << ""
+                                    << "";
+        QTest::newRow("non-ASCII, CR LF") << QString::fromUtf8("Grüße\r\n✓ \"quoted\"")
+                                          << QString::fromUtf8("Grüße<br>✓ &quot;quoted&quot;");
+    }
+    void receivedMail() {
+        QFETCH(QString, text);
+        QFETCH(QString, htmlText);
+        ServerProcess relay;
+        const quint16 port = relay_.start(relay);
+        QVERIFY2(port != 0, qPrintable(relay.errorOutput()));
+        auto sender = mailer(relay_.settings(port));
+        const QString id = sender->send(kVersion, text, screenshotBytes(), record());
+        // Kept until the relay has it.
+        QCOMPARE(sender->outbox(), QStringList{id});
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 1, 30000);
+        QVERIFY2(outcomes_[0].succeeded, qPrintable(outcomes_[0].text));
+        QCOMPARE(outcomes_[0].id, id);
+        QVERIFY(outcomes_[0].text.startsWith("Sent to 3 recipient(s) through 127.0.0.1:"));
+        QCOMPARE(sender->outbox(), QStringList());
+        QTRY_COMPARE(QDir(outbox()).entryList(QDir::Files), QStringList());
+
+        const QList<QJsonObject> received = relay_.received();
+        QCOMPARE(received.size(), 1);
+        const QJsonObject& record = received[0];
+        QCOMPARE(record["mail_from"].toString(), QStringLiteral("noreply@skarvel.test"));
+        QCOMPARE(
+            record["rcpt_tos"].toArray(),
+            (QJsonArray{"feedback@skarvel.test", "first@skarvel.test", "second@skarvel.test"}));
+        QVERIFY(record["tls"].toBool());
+
+        const QJsonObject root = record["message"].toObject();
+        using R = ReportMailRelay;
+        QCOMPARE(root["content_type"].toString(), QStringLiteral("multipart/mixed"));
+        QCOMPARE(R::header(root, "From"), QStringLiteral("skarvel <noreply@skarvel.test>"));
+        QCOMPARE(R::header(root, "To"), QStringLiteral("feedback@skarvel.test"));
+        QCOMPARE(R::header(root, "Cc"), QStringLiteral("first@skarvel.test, second@skarvel.test"));
+        QCOMPARE(R::header(root, "Subject"), QStringLiteral("[FEEDBACK] skarvel 1.1.19"));
+        QCOMPARE(R::header(root, "Bcc"), QStringLiteral("<absent>"));
+
+        const QString header =
+            "skarvel/1.1.19/tester@" + pkg_core_ui::PlatformUtil::hostName() + " (macos)";
+        const QJsonArray parts = root["parts"].toArray();
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts[0]["content_type"].toString(), QStringLiteral("multipart/alternative"));
+        const QJsonArray bodies = parts[0]["parts"].toArray();
+        QCOMPARE(bodies.size(), 2);
+        QCOMPARE(bodies[0]["content_type"].toString(), QStringLiteral("text/plain"));
+        QCOMPARE(R::payload(bodies[0]), (header + "\r\n\r\n" + text + "\r\n").toUtf8());
+        QCOMPARE(bodies[1]["content_type"].toString(), QStringLiteral("text/html"));
+        QCOMPARE(R::payload(bodies[1]),
+                 ("<p>" + header + "</p><p></p><p>" + htmlText +
+                  "</p><p></p><p><img src=\"cid:screenshot@1.0\" alt=\"screenshot\"/></p>")
+                     .toUtf8());
+
+        const QJsonObject image = parts[1].toObject();
+        QCOMPARE(image["content_type"].toString(), QStringLiteral("image/png"));
+        QCOMPARE(R::header(image, "Content-ID"), QStringLiteral("<screenshot@1.0>"));
+        QCOMPARE(R::header(image, "Content-Disposition"),
+                 QStringLiteral("attachment; filename=\"screenshot.png\""));
+        QCOMPARE(R::payload(image), screenshotBytes());
+    }
+
+    void failureKeepsMail_data() {
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no STARTTLS offered") << Failure::Plain << "STARTTLS";
+        QTest::newRow("untrusted authority") << Failure::Untrusted << "certificate";
+        QTest::newRow("refused recipient") << Failure::Refused << "550";
+        QTest::newRow("relay never answers") << Failure::Silent << "timeout";
+        QTest::newRow("connection refused") << Failure::Closed << "127.0.0.1";
+    }
+    void failureKeepsMail() {
+        QFETCH(Failure, failure);
+        QFETCH(QString, error);
+        ServerProcess relay;
+        std::unique_ptr<socket_fixtures::Listener> silent;
+        quint16 port = 0;
+        QString authority = "test-ca.pem";
+        switch (failure) {
+            case Failure::Plain:
+                port = relay_.start(relay, Kind::Plain);
+                break;
+            case Failure::Untrusted:
+                port = relay_.start(relay);
+                authority = "other-ca.pem";
+                break;
+            case Failure::Refused:
+                port = relay_.start(relay, Kind::Refusing);
+                break;
+            case Failure::Silent:
+                silent = std::make_unique<socket_fixtures::Listener>(false);
+                port = silent->port();
+                break;
+            case Failure::Closed:
+                port = socket_fixtures::closedPort();
+                break;
+        }
+        QVERIFY(port != 0);
+        auto sender = mailer(relay_.settings(port, authority, 1000));
+        QSignalSpy finished(sender.get(), &FeedbackMailer::finished);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Message not sent: .+"));
+        const QString id = sender->send(kVersion, "keep me", screenshotBytes(), record());
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 1, 30000);
+        QVERIFY(!outcomes_[0].succeeded);
+        QCOMPARE(outcomes_[0].id, id);
+        QVERIFY2(outcomes_[0].text.contains(error, Qt::CaseInsensitive),
+                 qPrintable(outcomes_[0].text));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished[0][1].toBool(), false);
+        QCOMPARE(finished[0][2].toString(), outcomes_[0].text);
+        // The mail and its screenshot wait in the outbox; the lock has gone.
+        QCOMPARE(sender->outbox(), QStringList{id});
+        QCOMPARE(outboxFiles(), (QStringList{id + ".json", id + ".png"}));
+        QFile png(QDir(outbox()).filePath(id + ".png"));
+        QVERIFY(png.open(QIODevice::ReadOnly));
+        QCOMPARE(png.readAll(), screenshotBytes());
+        relay.stop();
+        QCOMPARE(relay_.receivedCount(), 0);
+    }
+
+    // The relay is down for two mails, then comes back on the same port: the failure's
+    // "Retry" and the retry after a later successful send deliver each mail once.
+    void retryAfterRelayReturns() {
+        const quint16 port = socket_fixtures::closedPort();
+        auto sender = mailer(relay_.settings(port));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Message not sent: "));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Message not sent: "));
+        const QString first = sender->send(kVersion, "first", screenshotBytes(), record());
+        const QString second = sender->send(kVersion, "second", screenshotBytes(), record());
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 2, 30000);
+        QVERIFY(!outcomes_[0].succeeded && !outcomes_[1].succeeded);
+        QCOMPARE(sender->outbox(), (QStringList{first, second}));
+
+        ServerProcess relay;
+        QCOMPARE(relay_.start(relay, Kind::StartTls, port), port);
+        QSignalSpy finished(sender.get(), &FeedbackMailer::finished);
+        sender->retry(first, record());
+        // A second Retry while the first is on its way waits for it instead of sending.
+        sender->retry(first, record());
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 4, 30000);
+        QVERIFY(outcomes_[2].succeeded && outcomes_[3].succeeded);
+        QCOMPARE(outcomes_[2].id, first);
+        QCOMPARE(outcomes_[3].id, first);
+        // That success sent the rest of the outbox.
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
+        QCOMPARE(finished[1][0].toString(), second);
+        QVERIFY(finished[1][1].toBool());
+        QCOMPARE(sender->outbox(), QStringList());
+
+        // Nothing goes twice, whatever is retried later.
+        sender->retry(first, record());
+        QCOMPARE(outcomes_.size(), 5);
+        QVERIFY(outcomes_[4].succeeded);
+        sender->retryOutbox();
+        sender->send(kVersion, "third", screenshotBytes(), record());
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 6, 30000);
+        QTRY_COMPARE(finished.size(), 3);
+        QTRY_COMPARE(QDir(outbox()).entryList(QDir::Files), QStringList());
+        QList<QByteArray> plainBodies;
+        for (const QJsonObject& mail : relay_.received()) {
+            plainBodies << ReportMailRelay::payload(mail["message"]["parts"][0]["parts"][0]);
+        }
+        QCOMPARE(plainBodies.size(), 3);
+        QVERIFY(plainBodies[0].endsWith("\r\n\r\nfirst\r\n"));
+        QVERIFY(plainBodies[1].endsWith("\r\n\r\nsecond\r\n"));
+        QVERIFY(plainBodies[2].endsWith("\r\n\r\nthird\r\n"));
+    }
+
+    // Mails kept by an earlier run go at the next start; two instances started together
+    // never send the same mail.
+    void outboxAtNextStart() {
+        {
+            auto earlier = mailer(relay_.settings(socket_fixtures::closedPort()));
+            for (const char* text : {"one", "two", "three"}) {
+                QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Message not sent: "));
+                earlier->send(kVersion, text, screenshotBytes(), record());
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 3, 30000);
+        }
+        // A screenshot left by a run that stopped before writing its mail.
+        QFile orphan(QDir(outbox()).filePath("20260101-000000-000-deadbeef.png"));
+        QVERIFY(orphan.open(QIODevice::WriteOnly));
+        orphan.close();
+        QCOMPARE(outboxFiles().size(), 7);
+
+        ServerProcess relay;
+        const quint16 port = relay_.start(relay);
+        QVERIFY(port != 0);
+        auto a = mailer(relay_.settings(port));
+        auto b = mailer(relay_.settings(port));
+        QSignalSpy finishedA(a.get(), &FeedbackMailer::finished);
+        QSignalSpy finishedB(b.get(), &FeedbackMailer::finished);
+        a->retryOutbox();
+        b->retryOutbox();
+        a->retryOutbox();
+        // Each mail holds its lock file until its send has ended.
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(outbox()).entryList(QDir::Files), QStringList(), 30000);
+        QCOMPARE(finishedA.size() + finishedB.size(), 3);
+        QCOMPARE(relay_.receivedCount(), 3);
+        QStringList texts;
+        for (const QJsonObject& mail : relay_.received()) {
+            const QByteArray plain =
+                ReportMailRelay::payload(mail["message"]["parts"][0]["parts"][0]);
+            texts << QString::fromUtf8(plain.mid(plain.indexOf("\r\n\r\n") + 4));
+        }
+        texts.sort();
+        QCOMPARE(texts, (QStringList{"one\r\n", "three\r\n", "two\r\n"}));
+    }
+
+    void unwritableOutboxStillSends() {
+        ServerProcess relay;
+        const quint16 port = relay_.start(relay);
+        QVERIFY(port != 0);
+        // A file where the outbox folder should be.
+        QFile blocker(outbox());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        auto sender = mailer(relay_.settings(port));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Feedback not kept in the outbox"));
+        sender->send(kVersion, "still sent", screenshotBytes(), record());
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 1, 30000);
+        QVERIFY(outcomes_[0].succeeded);
+        QCOMPARE(relay_.receivedCount(), 1);
+    }
+};
+
+Q_DECLARE_METATYPE(Failure)
+
+QTEST_GUILESS_MAIN(TestFeedbackMailer)
+#include "test_feedback_mailer.moc"
