@@ -6,6 +6,9 @@
 #include "pkg_core_ui/interfaces/i_application.h"
 #include "pkg_core_ui/navigation/navigator_key.h"
 #include "pkg_dark_mode/models/zm_dark_mode_model.h"
+#include "pkg_feedback/enums/feedback_mode.h"
+#include "pkg_feedback/vo/feedback_theme_data.h"
+#include "pkg_feedback/widgets/feedback_overlay.h"
 #include "pkg_state_management/common/zm_consumer2.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "pkg_themes/models/zm_theme_model.h"
@@ -37,11 +40,26 @@ MyApp::MyApp(QWidget* parent, const QString& applicationsRoot) : QWidget(parent)
     // The page must find the theme in force when it is first built.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The application widget, made below the models and then handed to the overlay, which
+    // keeps it a descendant of this root.
+    application_ = new QWidget(this);
+    application_->setObjectName(QStringLiteral("Application"));
+    auto* applicationLayout = new QVBoxLayout(application_);
+    applicationLayout->setContentsMargins(0, 0, 0, 0);
+    overlay_ = new pkg_feedback::FeedbackOverlay(application_, this);
+    overlay_->setMode(pkg_feedback::FeedbackMode::draw);
+    overlay_->setPixelRatio(3.0);
+    overlay_->setDarkTheme(pkg_feedback::FeedbackThemeData::dark());
+    layout->addWidget(overlay_);
     new pkg_state_management::ZMConsumer2<ZMDarkModeModel, ZMThemeModel>(
         this, [this](ZMDarkModeModel& darkMode, ZMThemeModel& themes) {
+            pkg_feedback::FeedbackThemeData::Params light;
+            light.colorScheme = themes.light().colorScheme;
+            overlay_->setTheme(pkg_feedback::FeedbackThemeData(light));
+            overlay_->setThemeMode(darkMode.themeMode());
             render(darkMode.themeMode() == ZMThemeMode::dark ? themes.dark() : themes.light());
         });
-    layout->addWidget(new MyPage(this, applicationsRoot));
+    applicationLayout->addWidget(new MyPage(application_, applicationsRoot));
 
     windowListener_ = new WindowGeometryListener(window(), []() -> pkg_core_ui::IApplication& {
         return pkg_state_management::ZMProvider<pkg_core_ui::IApplication>::of(
@@ -73,6 +91,9 @@ void MyApp::render(const ZMThemeData& target) {
 void MyApp::applyTheme(const ZMThemeData& theme) {
     shown_ = theme;
     ZMThemeScope::applyToWidget(window(), theme);
+    // While the overlay is open the application is hosted in a window of its own, which
+    // does not inherit the main window's palette.
+    ZMThemeScope::applyToWidget(application_, theme);
     ZMThemeScope::instance().setApplicationTheme(theme);
 }
 

@@ -7,6 +7,10 @@
 
 #include "pkg_themes/theme_data/zm_theme_data.h"
 
+namespace pkg_feedback {
+class FeedbackOverlay;
+}
+
 namespace skarvel {
 
 class WindowGeometryListener;
@@ -23,6 +27,7 @@ public:
     MyApp(QWidget* parent, const QString& applicationsRoot);
 
     WindowGeometryListener* windowListener() const { return windowListener_; }
+    pkg_feedback::FeedbackOverlay* overlay() const { return overlay_; }
     const pkg_themes::ZMThemeData& shownTheme() const { return shown_; }
     bool isAnimatingTheme() const;
 
@@ -31,6 +36,8 @@ private:
     void applyTheme(const pkg_themes::ZMThemeData& theme);
 
     WindowGeometryListener* windowListener_ = nullptr;
+    QWidget* application_ = nullptr;
+    pkg_feedback::FeedbackOverlay* overlay_ = nullptr;
     QVariantAnimation* themeAnimation_;
     pkg_themes::ZMThemeData from_;
     pkg_themes::ZMThemeData to_;

@@ -1,9 +1,12 @@
 #include "my_page.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPromise>
+#include <QSaveFile>
 #include <QSet>
 #include <QShortcut>
 #include <QTimer>
@@ -13,20 +16,22 @@
 
 #include "models/frequently_used_model.h"
 #include "pkg_application_scaffold/widgets/zm_app_bar.h"
+#include "pkg_application_scaffold/widgets/zm_message_bar.h"
 #include "pkg_application_scaffold/widgets/zm_scaffold.h"
 #include "pkg_core/extensions/string_extension.h"
 #include "pkg_dark_mode/widgets/zm_dark_mode_toggle_button.h"
 #include "pkg_icons/enums/zm_icons.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "pkg_state_management/common/zm_selector.h"
+#include "pkg_widgets/common/zm_pub_dev_version.h"
 #include "pkg_widgets/widgets/zm_about.h"
 #include "pkg_widgets/widgets/zm_build_version_text.h"
-#include "pkg_widgets/widgets/zm_icon_button.h"
 #include "pkg_widgets/widgets/zm_text_input.h"
 #include "services/application_scan.h"
 #include "skarvel_build_settings.h"
 #include "widgets/app_widget.h"
 #include "widgets/catalogue_section.h"
+#include "widgets/feedback_button.h"
 #include "widgets/list_filter.h"
 #include "widgets/refresh_area.h"
 
@@ -49,13 +54,27 @@ QWidget* gap(int width, QWidget* parent) {
     return spacer;
 }
 
-pkg_widgets::ZMIconButton* iconOnlyButton(pkg_icons::ZMIcons icon, const QString& name,
-                                          QWidget* parent) {
-    auto* button = new pkg_widgets::ZMIconButton(icon, nullptr, false, parent);
-    button->setToolTip(name);
-    button->setAccessibleName(name);
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
+// Keeps a submitted feedback in the temporary folder: the screenshot as PNG and the text.
+QFuture<void> saveFeedback(QWidget* context, const pkg_feedback::UserFeedback& feedback) {
+    const QString stem = QDir(QDir::tempPath())
+                             .filePath(QStringLiteral("skarvel-feedback-%1")
+                                           .arg(QDateTime::currentDateTime().toString(
+                                               QStringLiteral("yyyyMMdd-HHmmss-zzz"))));
+    QSaveFile png(stem + QStringLiteral(".png"));
+    QSaveFile text(stem + QStringLiteral(".txt"));
+    const bool saved = png.open(QIODevice::WriteOnly) && png.write(feedback.screenshot) >= 0 &&
+                       png.commit() && text.open(QIODevice::WriteOnly) &&
+                       text.write(feedback.text.toUtf8()) >= 0 && text.commit();
+    if (!saved) {
+        const QString reason = png.errorString().isEmpty() ? text.errorString() : png.errorString();
+        pkg_application_scaffold::ZMMessageBar::show(
+            context, QStringLiteral("Feedback not saved: %1").arg(reason), 15000);
+        return QtFuture::makeExceptionalFuture<void>(
+            std::make_exception_ptr(std::runtime_error(reason.toStdString())));
+    }
+    pkg_application_scaffold::ZMMessageBar::show(
+        context, QStringLiteral("Feedback saved to %1.png and .txt").arg(stem), 15000);
+    return QtFuture::makeReadyFuture();
 }
 }  // namespace
 
@@ -142,14 +161,14 @@ QWidget* MyPage::buildFooter() {
                                  QString::fromUtf8(build_settings::kOrganisationLegalName), footer);
     row->addWidget(about);
     row->addSpacing(kFooterGap);
-    auto* repository =
-        iconOnlyButton(pkg_icons::ZMIcons::pubDev, QStringLiteral("Repository page"), footer);
-    repository->setObjectName(QStringLiteral("ZMPubDevPage"));
+    auto* repository = new pkg_widgets::ZMPubDevPage(footer);
     row->addWidget(repository);
     row->addSpacing(kFooterGap);
-    auto* feedback =
-        iconOnlyButton(pkg_icons::ZMIcons::bugReport, QStringLiteral("Feedback"), footer);
-    feedback->setObjectName(QStringLiteral("FeedbackButton"));
+    auto* feedback = new FeedbackButton(
+        [](QWidget* context, const pkg_feedback::UserFeedback& userFeedback) {
+            return saveFeedback(context, userFeedback);
+        },
+        footer);
     row->addWidget(feedback);
     row->addStretch(1);
     row->addWidget(new pkg_widgets::ZMBuildVersionText(footer));
