@@ -289,6 +289,44 @@ private slots:
         QCOMPARE(texts, (QStringList{"one\r\n", "three\r\n", "two\r\n"}));
     }
 
+    // A kept mail that cannot be read is reported and left where it is, never dropped.
+    void damagedKeptMail_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("screenshot missing") << "png"
+                                            << "screenshot of the kept mail";
+        QTest::newRow("message not JSON") << "json"
+                                          << "is damaged";
+    }
+    void damagedKeptMail() {
+        QFETCH(QString, damage);
+        QFETCH(QString, error);
+        ServerProcess relay;
+        const quint16 closed = socket_fixtures::closedPort();
+        auto sender = mailer(relay_.settings(closed));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Message not sent: "));
+        const QString id = sender->send(kVersion, "text", screenshotBytes(), record());
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 1, 30000);
+        const QString damaged = QDir(outbox()).filePath(id + "." + damage);
+        if (damage == "png") {
+            QVERIFY(QFile::remove(damaged));
+        } else {
+            QFile file(damaged);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("{\"from\": ");
+        }
+        QCOMPARE(relay_.start(relay, Kind::StartTls, closed), closed);
+
+        sender->retry(id, record());
+        QCOMPARE(outcomes_.size(), 2);
+        QVERIFY(!outcomes_[1].succeeded);
+        QVERIFY2(outcomes_[1].text.contains(error), qPrintable(outcomes_[1].text));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Message not sent: .*" + error));
+        sender->retryOutbox();
+        QCOMPARE(sender->outbox(), QStringList{id});
+        QCOMPARE(relay_.receivedCount(), 0);
+    }
+
     void unwritableOutboxStillSends() {
         ServerProcess relay;
         const quint16 port = relay_.start(relay);
