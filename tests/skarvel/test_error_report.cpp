@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "application/error_report_handler.h"
+#include "pkg_core_ui/navigation/navigator_key.h"
 #include "pkg_core_ui/utils/platform_util.h"
 #include "pkg_feedback/services/screenshot_controller.h"
 #include "pkg_state_management/common/zm_provider.h"
@@ -22,7 +23,7 @@ using skarvel::FeedbackData;
 
 namespace {
 
-enum class Window { NotYetMade, Gone, WithoutAddresses };
+enum class Window { NotYetMade, Gone, KeyHolderGone, WithoutAddresses };
 
 // What the handler writes to standard error, read back from a temporary file.
 class ErrorStream {
@@ -94,6 +95,7 @@ private slots:
     void cleanup() {
         window_.reset();
         ErrorReportHandler::setMainWindow(nullptr);
+        pkg_core_ui::NavigatorKey::attach(nullptr);
         ErrorReportHandler::setMailer(nullptr);
         mailer_.reset();
         process_.reset();
@@ -155,6 +157,7 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("before the window exists") << Window::NotYetMade << "No main window";
         QTest::newRow("after the window is gone") << Window::Gone << "No main window";
+        QTest::newRow("after the navigator is gone") << Window::KeyHolderGone << "No main window";
         QTest::newRow("no addresses above the window") << Window::WithoutAddresses << "Provider";
     }
     void notMailedWithoutWindow() {
@@ -166,6 +169,10 @@ private slots:
             case Window::Gone:
                 makeWindow();
                 window_.reset();
+                break;
+            case Window::KeyHolderGone:
+                pkg_core_ui::NavigatorKey::attach(new QWidget());
+                delete pkg_core_ui::NavigatorKey::currentContext();
                 break;
             case Window::WithoutAddresses:
                 window_ = std::make_unique<QWidget>();
@@ -185,6 +192,21 @@ private slots:
         makeWindow();
         QSignalSpy finished(mailer_.get(), &ErrorReportMailer::finished);
         ZMErrorHook::report({"first frame failed", std::nullopt});
+        QCOMPARE(mailer_->sentCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(relay_.receivedCount(), 1);
+    }
+
+    // Without a window given, the holder of the navigator key leads to the addresses.
+    void mailedThroughNavigatorKey() {
+        window_ = std::make_unique<QWidget>();
+        ZMProvider<FeedbackData>::provide(window_.get(),
+                                          [](QObject*) { return ReportMailRelay::addresses(); });
+        pkg_core_ui::NavigatorKey::attach(new QWidget(window_.get()));
+        QSignalSpy finished(mailer_.get(), &ErrorReportMailer::finished);
+        ErrorStream errors;
+        ZMErrorHook::report({"from the navigator", std::nullopt});
+        QCOMPARE(errors.lines(), (QStringList{"from the navigator", "null"}));
         QCOMPARE(mailer_->sentCount(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QCOMPARE(relay_.receivedCount(), 1);

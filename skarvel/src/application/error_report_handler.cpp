@@ -8,6 +8,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "pkg_core_ui/navigation/navigator_key.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "services/error_report_mailer.h"
 #include "services/report_mail.h"
@@ -43,6 +44,9 @@ ErrorReportMailer& mailer() {
 
 void mail(const pkg_core_ui::ZMErrorDetails& details) {
     QWidget* window = state().mainWindow.data();
+    if (window == nullptr) {
+        window = pkg_core_ui::NavigatorKey::currentContext();
+    }
     if (window == nullptr) {
         throw std::runtime_error("No main window: the error is not mailed");
     }
