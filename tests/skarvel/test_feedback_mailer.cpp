@@ -336,7 +336,8 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         auto sender = mailer(relay_.settings(port));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Feedback not kept in the outbox"));
+        QTest::ignoreMessage(
+            QtDebugMsg, QRegularExpression("^Feedback not kept in the outbox: Cannot create "));
         sender->send(kVersion, "still sent", screenshotBytes(), record());
         QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 1, 30000);
         QVERIFY(outcomes_[0].succeeded);

@@ -96,9 +96,6 @@ std::unique_ptr<QLockFile> FeedbackMailer::lockFor(const QString& id) const {
 
 // The screenshot first, then the message, which marks the mail as kept.
 QString FeedbackMailer::keep(const QString& id, const MailMessage& message) const {
-    if (!QDir().mkpath(outboxFolder_)) {
-        return QStringLiteral("Cannot create %1").arg(outboxFolder_);
-    }
     QJsonObject record{{"from", toJson(message.from)}, {"to", toJson(message.to)},
                        {"cc", toJson(message.cc)},     {"subject", message.subject},
                        {"textBody", message.textBody}, {"htmlBody", message.htmlBody}};
@@ -155,13 +152,12 @@ QString FeedbackMailer::send(const pkg_core::ZMBuildVersion& version, const QStr
     const QString id = newId();
     std::unique_ptr<QLockFile> lock;
     QString error;
-    if (QDir().mkpath(outboxFolder_)) {
-        lock = lockFor(id);
-    }
-    if (lock) {
-        error = keep(id, message);
-    } else {
+    if (!QDir().mkpath(outboxFolder_)) {
+        error = QStringLiteral("Cannot create %1").arg(outboxFolder_);
+    } else if (!(lock = lockFor(id))) {
         error = QStringLiteral("Cannot lock a new mail in %1").arg(outboxFolder_);
+    } else {
+        error = keep(id, message);
     }
     if (!error.isEmpty()) {
         // Still sent; only a failure of this send would lose it now.
