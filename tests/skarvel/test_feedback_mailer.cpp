@@ -327,20 +327,34 @@ private slots:
         QCOMPARE(relay_.receivedCount(), 0);
     }
 
-    void unwritableOutboxStillSends() {
-        ServerProcess relay;
-        const quint16 port = relay_.start(relay);
-        QVERIFY(port != 0);
-        // A file where the outbox folder should be.
+    // Without an outbox the mail still goes, and its Retry works during the run.
+    void unwritableOutbox() {
         QFile blocker(outbox());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
+        const quint16 port = socket_fixtures::closedPort();
         auto sender = mailer(relay_.settings(port));
         QTest::ignoreMessage(
             QtDebugMsg, QRegularExpression("^Feedback not kept in the outbox: Cannot create "));
-        sender->send(kVersion, "still sent", screenshotBytes(), record());
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Message not sent: "));
+        const QString id = sender->send(kVersion, "no outbox", screenshotBytes(), record());
         QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 1, 30000);
-        QVERIFY(outcomes_[0].succeeded);
+        QVERIFY(!outcomes_[0].succeeded);
+
+        ServerProcess relay;
+        QCOMPARE(relay_.start(relay, Kind::StartTls, port), port);
+        sender->retry(id, record());
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 2, 30000);
+        QVERIFY2(outcomes_[1].succeeded, qPrintable(outcomes_[1].text));
+        QCOMPARE(relay_.receivedCount(), 1);
+        const QJsonObject mail = relay_.received()[0];
+        QVERIFY(ReportMailRelay::payload(mail["message"]["parts"][0]["parts"][0])
+                    .endsWith("\r\n\r\nno outbox\r\n"));
+        // Gone: a further Retry reports success without sending.
+        sender->retry(id, record());
+        QCOMPARE(outcomes_.size(), 3);
+        QVERIFY(outcomes_[2].succeeded);
+        sender->retryOutbox();
         QCOMPARE(relay_.receivedCount(), 1);
     }
 };

@@ -163,6 +163,7 @@ QString FeedbackMailer::send(const pkg_core::ZMBuildVersion& version, const QStr
         // Still sent; only a failure of this send would lose it now.
         qDebug().noquote() << "Feedback not kept in the outbox:" << error;
         forget(id);
+        unkept_.insert({id, message});
     }
     start(id, std::move(lock), message, std::move(done));
     return id;
@@ -175,16 +176,21 @@ void FeedbackMailer::retry(const QString& id, Callback done) {
         }
         return;
     }
-    auto report = [this, &done, &id](bool ok, const QString& text) {
+    if (auto it = unkept_.find(id); it != unkept_.end()) {
+        start(id, nullptr, it->second, std::move(done));
+        return;
+    }
+    auto report = [&done, &id](bool ok, const QString& text) {
         if (done) {
             done({id, ok, text});
         }
     };
-    std::unique_ptr<QLockFile> lock = lockFor(id);
-    if (!lock) {
+    std::unique_ptr<QLockFile> lock;
+    if (QFile::exists(path(id, kJson)) && !(lock = lockFor(id))) {
         report(false, QStringLiteral("The mail is being sent by another instance"));
         return;
     }
+    // Checked under the lock: another instance may have sent it meanwhile.
     if (!QFile::exists(path(id, kJson))) {
         report(true, QStringLiteral("The mail has been sent already"));
         return;
@@ -199,6 +205,11 @@ void FeedbackMailer::retry(const QString& id, Callback done) {
 }
 
 void FeedbackMailer::retryOutbox() {
+    for (const auto& [id, message] : unkept_) {
+        if (inFlight_.count(id) == 0) {
+            start(id, nullptr, message, {});
+        }
+    }
     removeOrphans();
     for (const QString& id : outbox()) {
         if (inFlight_.count(id) != 0) {
@@ -247,6 +258,7 @@ void FeedbackMailer::onSent(const QString& id, const pkg_platform::SmtpReply& re
     if (ok) {
         qDebug().noquote() << text;
         forget(id);
+        unkept_.erase(id);
     } else {
         qDebug().noquote() << QStringLiteral("Message not sent: ") + text;
     }

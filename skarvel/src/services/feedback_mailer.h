@@ -52,6 +52,7 @@ public:
 
     // Sends the kept mail id again (the failure's "Retry"). A mail that has gone meanwhile
     // reports success without being sent again; one on its way reports when that send ends.
+    // A mail the outbox could not take is retried from memory during this run.
     void retry(const QString& id, Callback done = {});
 
     // Starts sending every kept mail that is not on its way already.
@@ -85,6 +86,8 @@ private:
     QString outboxFolder_;
     pkg_platform::SmtpClient client_;
     std::map<QString, InFlight> inFlight_;
+    // Mails the outbox could not take, kept for this run only.
+    std::map<QString, pkg_platform::MailMessage> unkept_;
 };
 
 }  // namespace skarvel
