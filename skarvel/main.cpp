@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
 
     QWidget* window = skarvel::buildApplicationTree(application, commandLine.applicationsRoot());
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // Error reports are mailed only while the window exists.
+    skarvel::ErrorReportHandler::setMainWindow(window);
     skarvel::StartupProbe::installIfRequested(window);
     skarvel::showRestored(window, geometry);
     return app.exec();

@@ -6,6 +6,9 @@
 
 #include "application/command_line.h"
 #include "catalogue_fixture.h"
+#ifdef DEMO_REPOSITORY
+#include "../pkg_widgets/repository_fixture.h"
+#endif
 
 using skarvel::CommandLine;
 
@@ -17,7 +20,8 @@ struct Run {
     QString err;
 };
 
-Run runSkarvel(const QStringList& arguments, const QString& environmentFolder = QString()) {
+Run runSkarvel(const QStringList& arguments, const QString& environmentFolder = QString(),
+               const QString& workingFolder = QString()) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
@@ -29,6 +33,9 @@ Run runSkarvel(const QStringList& arguments, const QString& environmentFolder = 
         environment.remove(QStringLiteral("SKARVEL_APPLICATIONS_DIR"));
     }
     process.setProcessEnvironment(environment);
+    if (!workingFolder.isEmpty()) {
+        process.setWorkingDirectory(workingFolder);
+    }
     process.start(QStringLiteral(SKARVEL_EXECUTABLE), arguments);
     if (!process.waitForFinished(60000)) {
         qFatal("skarvel did not finish");
@@ -161,6 +168,61 @@ private slots:
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
     }
+
+#ifdef DEMO_REPOSITORY
+    // Every listed application and the program itself, against a real repository found
+    // through the working folder's dart_zm.env.
+    void checkUpdatesJson() {
+        RepositoryFixture repository;
+        repository.publish("zeta", "1.3.0", "Viewer - media manager");
+        repository.addInstallers("zeta", "1.3.0", "Viewer - media manager");
+        repository.publish("skarvel", "1.1.19", "Skarvel");
+        QVERIFY(repository.start());
+        QTemporaryDir working;
+        QFile env(working.filePath("dart_zm.env"));
+        QVERIFY(env.open(QIODevice::WriteOnly));
+        env.write(("PUBLISH_TO=" + repository.baseUrl() + "\n").toUtf8());
+        env.close();
+
+        // alpha is not published: its check fails, so the exit status is 1.
+        const Run run = runSkarvel({"--check-updates", "--json", "--applications", fixture_.root()},
+                                   QString(), working.path());
+        QCOMPARE(run.exitCode, 1);
+        const QJsonArray array = QJsonDocument::fromJson(run.out.toUtf8()).array();
+        QCOMPARE(array.size(), 3);
+        const QJsonObject alpha = array.at(0).toObject();
+        QCOMPARE(alpha.keys(),
+                 (QStringList{"error", "installed", "installer", "latest", "name", "offered"}));
+        QCOMPARE(alpha.value("name").toString(), QStringLiteral("alpha"));
+        QVERIFY(alpha.value("latest").isNull());
+        QVERIFY(alpha.value("error").toString().contains(QStringLiteral("404")));
+        const QJsonObject zeta = array.at(1).toObject();
+        QCOMPARE(zeta.value("installed").toString(), QStringLiteral("1.2.0+7"));
+        QCOMPARE(zeta.value("latest").toString(), QStringLiteral("1.3.0"));
+        QVERIFY(zeta.value("offered").toBool());
+        QVERIFY(zeta.value("installer")
+                    .toString()
+                    .startsWith(QStringLiteral("Viewer - media manager Installer")));
+        QVERIFY(zeta.value("error").isNull());
+        const QJsonObject self = array.at(2).toObject();
+        QCOMPARE(self.value("name").toString(), QStringLiteral("skarvel"));
+        QCOMPARE(self.value("installed").toString(), QStringLiteral("1.1.19"));
+        QCOMPARE(self.value("latest").toString(), QStringLiteral("1.1.19"));
+        QVERIFY(!self.value("offered").toBool());
+        QVERIFY(self.value("installer").isNull());
+        // No usage record from the command line.
+        QVERIFY(repository.records().isEmpty());
+
+        // Lines: the program itself last.
+        const Run lines = runSkarvel({"--check-updates", "--applications", fixture_.root()},
+                                     QString(), working.path());
+        const QStringList rows = lines.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), 3);
+        QVERIFY(rows.at(0).startsWith(QStringLiteral("alpha\t0.1.0\t-\t-\tfailed: ")));
+        QVERIFY(rows.at(1).endsWith(QStringLiteral("\toffered")));
+        QCOMPARE(rows.at(2), QStringLiteral("skarvel\t1.1.19\t1.1.19\t-\t-"));
+    }
+#endif
 
     void helpAndVersion() {
         const Run version = runSkarvel({"--version"});

@@ -332,7 +332,10 @@ private slots:
             auto* button = page()->footer()->findChild<QWidget*>(QLatin1String(name));
             QVERIFY(button != nullptr);
             QVERIFY(!button->accessibleName().isEmpty());
-            QVERIFY(!button->toolTip().isEmpty());
+            auto* tip = button->findChild<pkg_widgets::ZMTooltip*>();
+            QVERIFY(tip != nullptr);
+            tip->render();
+            QVERIFY(!tip->currentMessage().isEmpty());
         }
         // No applications: no sections at all, only the footer.
         QVERIFY(page()->sections().isEmpty());

@@ -17,6 +17,7 @@
 #include "pkg_widgets/common/zm_license_registry.h"
 #include "pkg_widgets/widgets/zm_about.h"
 #include "skarvel_build_settings.h"
+#include "vo/feedback_data.h"
 
 namespace skarvel {
 
@@ -111,6 +112,7 @@ QWidget* buildApplicationTree(pkg_core_ui::IApplication& application,
                 }),
             made<pkg_themes::ZMThemeModel>(),
             made<FrequentlyUsedModel>(),
+            ZMProvider<FeedbackData>([](QObject*) { return FeedbackData::fromBuildSettings(); }),
         },
         [applicationsRoot](QWidget* context) { return new MyApp(context, applicationsRoot); });
 }

@@ -1,12 +1,9 @@
 #include "my_page.h"
 
-#include <QDateTime>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPromise>
-#include <QSaveFile>
 #include <QSet>
 #include <QShortcut>
 #include <QTimer>
@@ -19,6 +16,7 @@
 #include "pkg_application_scaffold/widgets/zm_message_bar.h"
 #include "pkg_application_scaffold/widgets/zm_scaffold.h"
 #include "pkg_core/extensions/string_extension.h"
+#include "pkg_core/vo/zm_build_version.h"
 #include "pkg_dark_mode/widgets/zm_dark_mode_toggle_button.h"
 #include "pkg_icons/enums/zm_icons.h"
 #include "pkg_state_management/common/zm_provider.h"
@@ -29,6 +27,7 @@
 #include "pkg_widgets/widgets/zm_text_input.h"
 #include "services/application_scan.h"
 #include "skarvel_build_settings.h"
+#include "vo/feedback_data.h"
 #include "widgets/app_widget.h"
 #include "widgets/catalogue_section.h"
 #include "widgets/feedback_button.h"
@@ -54,28 +53,6 @@ QWidget* gap(int width, QWidget* parent) {
     return spacer;
 }
 
-// Keeps a submitted feedback in the temporary folder: the screenshot as PNG and the text.
-QFuture<void> saveFeedback(QWidget* context, const pkg_feedback::UserFeedback& feedback) {
-    const QString stem = QDir(QDir::tempPath())
-                             .filePath(QStringLiteral("skarvel-feedback-%1")
-                                           .arg(QDateTime::currentDateTime().toString(
-                                               QStringLiteral("yyyyMMdd-HHmmss-zzz"))));
-    QSaveFile png(stem + QStringLiteral(".png"));
-    QSaveFile text(stem + QStringLiteral(".txt"));
-    const bool saved = png.open(QIODevice::WriteOnly) && png.write(feedback.screenshot) >= 0 &&
-                       png.commit() && text.open(QIODevice::WriteOnly) &&
-                       text.write(feedback.text.toUtf8()) >= 0 && text.commit();
-    if (!saved) {
-        const QString reason = png.errorString().isEmpty() ? text.errorString() : png.errorString();
-        pkg_application_scaffold::ZMMessageBar::show(
-            context, QStringLiteral("Feedback not saved: %1").arg(reason), 15000);
-        return QtFuture::makeExceptionalFuture<void>(
-            std::make_exception_ptr(std::runtime_error(reason.toStdString())));
-    }
-    pkg_application_scaffold::ZMMessageBar::show(
-        context, QStringLiteral("Feedback saved to %1.png and .txt").arg(stem), 15000);
-    return QtFuture::makeReadyFuture();
-}
 }  // namespace
 
 MyPage::MyPage(QWidget* parent, QString applicationsRoot)
@@ -139,6 +116,12 @@ MyPage::MyPage(QWidget* parent, QString applicationsRoot)
         connect(refresh, &QShortcut::activated, refreshArea_, &RefreshArea::refresh);
     }
 
+    feedbackMailer_ =
+        new FeedbackMailer(pkg_state_management::ZMProvider<FeedbackData>::of(this),
+                           programSmtpSettings(), FeedbackMailer::defaultOutboxFolder(), this);
+    // Feedback kept from an earlier run goes out now, without holding up the start.
+    QTimer::singleShot(0, feedbackMailer_, &FeedbackMailer::retryOutbox);
+
     init();
     frequentlyUsedModel_ = &pkg_state_management::ZMProvider<FrequentlyUsedModel>::of(this);
     // get() makes a new list on every call, so every notification rebuilds the list.
@@ -165,8 +148,8 @@ QWidget* MyPage::buildFooter() {
     row->addWidget(repository);
     row->addSpacing(kFooterGap);
     auto* feedback = new FeedbackButton(
-        [](QWidget* context, const pkg_feedback::UserFeedback& userFeedback) {
-            return saveFeedback(context, userFeedback);
+        [this](QWidget*, const pkg_feedback::UserFeedback& userFeedback) {
+            return sendFeedback(userFeedback);
         },
         footer);
     row->addWidget(feedback);
@@ -174,6 +157,40 @@ QWidget* MyPage::buildFooter() {
     row->addWidget(new pkg_widgets::ZMBuildVersionText(footer));
     footerFocus_ = {about, repository, feedback};
     return footer;
+}
+
+QFuture<void> MyPage::sendFeedback(const pkg_feedback::UserFeedback& feedback) {
+    const pkg_core::ZMBuildVersion version =
+        pkg_state_management::ZMProvider<pkg_core::ZMBuildVersion>::of(this);
+    // Kept in the outbox before this returns, so the overlay may close: nothing is lost.
+    feedbackMailer_->send(version, feedback.text, feedback.screenshot,
+                          [page = QPointer<MyPage>(this)](const FeedbackMailer::Outcome& outcome) {
+                              if (page != nullptr) {
+                                  page->showFeedbackOutcome(outcome);
+                              }
+                          });
+    return QtFuture::makeReadyFuture();
+}
+
+void MyPage::showFeedbackOutcome(const FeedbackMailer::Outcome& outcome) {
+    using pkg_application_scaffold::ZMMessageBar;
+    if (outcome.succeeded) {
+        ZMMessageBar::show(this, QStringLiteral("Thank you for your feedback!"), kFeedbackBarMs);
+        return;
+    }
+    QPointer<MyPage> page(this);
+    const QString id = outcome.id;
+    ZMMessageBar::show(this, outcome.text, kFeedbackBarMs,
+                       {QStringLiteral("Retry"), [page, id] {
+                            if (page != nullptr) {
+                                page->feedbackMailer_->retry(
+                                    id, [page](const FeedbackMailer::Outcome& again) {
+                                        if (page != nullptr) {
+                                            page->showFeedbackOutcome(again);
+                                        }
+                                    });
+                            }
+                        }});
 }
 
 QList<CatalogueSection*> MyPage::sections() const {

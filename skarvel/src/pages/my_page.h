@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "pkg_feedback/vo/user_feedback.h"
+#include "services/feedback_mailer.h"
 #include "vo/app_info.h"
 
 class QVBoxLayout;
@@ -34,6 +36,8 @@ public:
     static constexpr const char* kFrequentlyUsedTitle = "Frequently used";
     static constexpr const char* kTopTenTitle = "Top 10";
     static constexpr QRgb kFrequentlyUsedColor = 0xFF198754;
+    // How long the outcome of a feedback stays on screen.
+    static constexpr int kFeedbackBarMs = 15000;
 
     // Must be created below the providers of the program's models. Scans root at once.
     MyPage(QWidget* parent, QString applicationsRoot);
@@ -61,6 +65,11 @@ public:
     // Scans on a later turn of the event loop; the future finishes after that scan.
     QFuture<void> ON_Refresh();
 
+    // Mails a submitted feedback (kept in the outbox until the relay takes it) and shows
+    // the outcome; the future finishes once the mail is kept.
+    QFuture<void> sendFeedback(const pkg_feedback::UserFeedback& feedback);
+    FeedbackMailer* feedbackMailer() const { return feedbackMailer_; }
+
 signals:
     // The catalogue was laid out anew (after a scan, a filter or a register change).
     void rebuilt();
@@ -69,6 +78,7 @@ private:
     QWidget* buildFooter();
     void renderCatalogue(const QStringList& used);
     void updateTabOrder();
+    void showFeedbackOutcome(const FeedbackMailer::Outcome& outcome);
 
     QString applicationsRoot_;
     std::vector<AppInfo> applications_;
@@ -83,6 +93,7 @@ private:
     QVBoxLayout* listLayout_ = nullptr;
     QWidget* footer_ = nullptr;
     FrequentlyUsedModel* frequentlyUsedModel_ = nullptr;
+    FeedbackMailer* feedbackMailer_ = nullptr;
     CatalogueSection* frequentlyUsed_ = nullptr;
     QHash<QString, CatalogueSection*> groups_;
     QList<QPointer<QWidget>> footerFocus_;

@@ -1,0 +1,249 @@
+#include <QDir>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "../pkg_platform/socket_fixtures.h"
+#include "pkg_core/vo/zm_build_version.h"
+#include "pkg_core_ui/utils/platform_util.h"
+#include "pkg_state_management/common/zm_provider.h"
+#include "pkg_widgets/common/zm_pub_dev_version.h"
+#include "pkg_widgets/services/zm_version_check.h"
+#include "pkg_widgets/widgets/blink_text.h"
+#include "pkg_widgets/widgets/zm_tooltip.h"
+#include "repository_fixture.h"
+
+using pkg_core::ZMBuildVersion;
+using pkg_widgets::ZMPubDevVersion;
+using pkg_widgets::ZMVersionCheck;
+
+namespace {
+
+ZMBuildVersion installed(const QString& name, const QString& version) {
+    return ZMBuildVersion(name, QString(), QString(), QStringLiteral("Version ") + version);
+}
+
+// Runs one check to its end.
+std::unique_ptr<ZMVersionCheck> runCheck(const QString& base, const ZMBuildVersion& record,
+                                         bool recordUsage, QStringList* latest = nullptr) {
+    auto check = std::make_unique<ZMVersionCheck>(base, record, recordUsage);
+    QSignalSpy finished(check.get(), &ZMVersionCheck::finished);
+    if (latest != nullptr) {
+        QObject::connect(check.get(), &ZMVersionCheck::latestVersionReceived, check.get(),
+                         [latest](const QString& v) { *latest << v; });
+    }
+    check->start();
+    if (!finished.wait(15000)) {
+        qFatal("the version check did not end");
+    }
+    return check;
+}
+
+// An address where nothing listens.
+QString refusedAddress() {
+    return QStringLiteral("http://127.0.0.1:%1").arg(socket_fixtures::closedPort());
+}
+
+}  // namespace
+
+class TestZMVersionCheck : public QObject {
+    Q_OBJECT
+
+    RepositoryFixture repository_;
+    QTemporaryDir workingFolder_;
+
+private slots:
+    void initTestCase() {
+        repository_.publish("same", "1.0.0", "Tools - same");
+        repository_.publish("newer", "2.0.0", "Tools - newer");
+        repository_.addInstallers("newer", "2.0.0", "Tools - newer");
+        repository_.publish("noinstaller", "2.0.0", "Tools - no installer");
+        repository_.publish("build", "1.2.0+4", "Tools - build");
+        repository_.addInstallers("build", "1.2.0+4", "Tools - build");
+        repository_.publish("beta", "1.2.0-beta", "Tools - beta");
+        repository_.addInstallers("beta", "1.2.0-beta", "Tools - beta");
+        repository_.publish("nolatest", "", "");
+        QVERIFY(repository_.start());
+        // The widgets read the repository address from the working folder.
+        QFile env(workingFolder_.filePath("dart_zm.env"));
+        QVERIFY(env.open(QIODevice::WriteOnly));
+        env.write(("PUBLISH_TO=" + repository_.baseUrl() + "\n").toUtf8());
+        env.close();
+        QVERIFY(QDir::setCurrent(workingFolder_.path()));
+        ZMPubDevVersion::setCheckDelayMs(0);
+    }
+
+    void outcomes_data() {
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("latest");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("up to date") << "same"
+                                    << "1.0.0"
+                                    << "1.0.0" << false;
+        QTest::newRow("newer with installer") << "newer"
+                                              << "1.0.0"
+                                              << "2.0.0" << true;
+        QTest::newRow("newer without installer") << "noinstaller"
+                                                 << "1.0.0"
+                                                 << "2.0.0" << false;
+        QTest::newRow("higher build part") << "build"
+                                           << "1.2.0+3"
+                                           << "1.2.0+4" << true;
+        QTest::newRow("pre-release is older") << "beta"
+                                              << "1.2.0"
+                                              << "1.2.0-beta" << false;
+        QTest::newRow("no latest: the installed stands in") << "nolatest"
+                                                            << "1.0.0"
+                                                            << "1.0.0" << false;
+        QTest::newRow("installed is newer") << "newer"
+                                            << "3.0.0"
+                                            << "2.0.0" << false;
+    }
+
+    void outcomes() {
+        QFETCH(QString, package);
+        QFETCH(QString, version);
+        QFETCH(QString, latest);
+        QFETCH(bool, offered);
+        QStringList received;
+        const auto check =
+            runCheck(repository_.baseUrl(), installed(package, version), false, &received);
+        QCOMPARE(received, QStringList{latest});
+        QCOMPARE(check->result().latest, std::optional<QString>(latest));
+        QCOMPARE(check->result().offered, offered);
+        QCOMPARE(check->result().error, QString());
+        if (offered) {
+            QVERIFY2(check->result().installerFile.endsWith(QStringLiteral("-") + latest + ".dmg"),
+                     qPrintable(check->result().installerFile));
+            QCOMPARE(check->result().installerSha256.size(), 64);
+        }
+    }
+
+    void unknownPackageFails() {
+        const auto check = runCheck(repository_.baseUrl(), installed("unknown", "1.0.0"), false);
+        QVERIFY(check->result().error.contains(QStringLiteral("404")));
+        QVERIFY(!check->result().latest);
+    }
+
+    void unparsableInstalledVersionFails() {
+        const auto check = runCheck(repository_.baseUrl(), installed("same", "one"), false);
+        QVERIFY(!check->result().error.isEmpty());
+    }
+
+    void refusedConnectionFails() {
+        const auto check = runCheck(refusedAddress(), installed("same", "1.0.0"), false);
+        QVERIFY(!check->result().error.isEmpty());
+    }
+
+    void faults_data() {
+        QTest::addColumn<QStringList>("faults");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<bool>("answered");
+        // Connected at once, answered after two seconds: still an answer.
+        QTest::newRow("slow answer") << QStringList{"--delay-ms", "2000"} << false << true;
+        QTest::newRow("not JSON: nothing to act on") << QStringList{"--not-json"} << false << false;
+        QTest::newRow("server error") << QStringList{"--status", "500"} << true << false;
+        QTest::newRow("redirect is not followed")
+            << QStringList{"--status", "302"} << true << false;
+    }
+
+    void faults() {
+        QFETCH(QStringList, faults);
+        QFETCH(bool, failed);
+        QFETCH(bool, answered);
+        RepositoryFixture faulty;
+        faulty.publish("newer", "2.0.0", "Tools - newer");
+        faulty.addInstallers("newer", "2.0.0", "Tools - newer");
+        QVERIFY(faulty.start(faults));
+        const auto check = runCheck(faulty.baseUrl(), installed("newer", "1.0.0"), false);
+        QCOMPARE(!check->result().error.isEmpty(), failed);
+        QCOMPARE(check->result().latest.has_value(), answered);
+    }
+
+    // The usage record names package, version, user and host, each as one path segment.
+    void usageRecord() {
+        qputenv("USER", "a/b c");
+        pkg_core_ui::PlatformUtil::resetForTesting();
+        const auto check = runCheck(repository_.baseUrl(), installed("same", "1.0.0"), true);
+        qunsetenv("USER");
+        pkg_core_ui::PlatformUtil::resetForTesting();
+        QCOMPARE(check->result().error, QString());
+        QTRY_VERIFY(!repository_.records().isEmpty());
+        const QStringList fields = repository_.records().last().split(QLatin1Char('\t'));
+        QCOMPARE(fields.mid(0, 3), (QStringList{"same", "1.0.0", "a/b c"}));
+        QCOMPARE(fields.value(3), pkg_core_ui::PlatformUtil::hostName());
+        QCOMPARE(fields.value(4), QStringLiteral("macos"));
+    }
+
+    void widgetShowsTheLinkAndTrailing() {
+        QWidget tile;
+        pkg_state_management::ZMProvider<ZMBuildVersion>::provide(
+            &tile, [](QObject*) { return installed("newer", "1.0.0"); });
+        QStringList latest;
+        auto* trailing = new QWidget;
+        auto* widget = new ZMPubDevVersion(&tile, trailing, false, false,
+                                           [&latest](const QString& v) { latest << v; });
+        QCOMPARE(widget->buildVersion().name(), QStringLiteral("newer"));
+        QSignalSpy checked(widget, &ZMPubDevVersion::checked);
+        QVERIFY(checked.wait(15000));
+        QCOMPARE(latest, QStringList{"2.0.0"});
+        QVERIFY(widget->link() != nullptr);
+        QCOMPARE(widget->link()->text(), QStringLiteral("Download 2.0.0"));
+        QCOMPARE(widget->linkAddress(), repository_.baseUrl() + QStringLiteral("/packages/newer"));
+        QVERIFY(widget->trailing()->isVisibleTo(widget));
+        QVERIFY(widget->errorIcon() == nullptr);
+
+        QStringList opened;
+        ZMPubDevVersion::setUrlOpener([&opened](const QString& url) { opened << url; });
+        QTest::mouseClick(widget->link(), Qt::LeftButton);
+        ZMPubDevVersion::setUrlOpener({});
+        QCOMPARE(opened, QStringList{widget->linkAddress()});
+    }
+
+    void widgetShowsNothingWhenUpToDate() {
+        QWidget tile;
+        pkg_state_management::ZMProvider<ZMBuildVersion>::provide(
+            &tile, [](QObject*) { return installed("same", "1.0.0"); });
+        auto* trailing = new QWidget;
+        auto* widget = new ZMPubDevVersion(&tile, trailing);
+        QSignalSpy checked(widget, &ZMPubDevVersion::checked);
+        QVERIFY(checked.wait(15000));
+        QVERIFY(widget->link() == nullptr);
+        QVERIFY(widget->errorIcon() == nullptr);
+        QVERIFY(!trailing->isVisibleTo(widget));
+    }
+
+    // Without a record above it, the widget checks the fallback package, which fails.
+    void widgetShowsTheFailureIcon() {
+        QWidget tile;
+        auto* widget = new ZMPubDevVersion(&tile);
+        QCOMPARE(widget->buildVersion().name(), QStringLiteral("unknown"));
+        QSignalSpy checked(widget, &ZMPubDevVersion::checked);
+        QVERIFY(checked.wait(15000));
+        QVERIFY(widget->hasFailed());
+        auto* tip = qobject_cast<pkg_widgets::ZMTooltip*>(widget->errorIcon());
+        QVERIFY(tip != nullptr);
+        tip->render();
+        QCOMPARE(tip->currentMessage(), QStringLiteral("Could not fetch version info"));
+    }
+
+    void widgetGoneBeforeTheDelayMakesNoRequest() {
+        ZMPubDevVersion::setCheckDelayMs(60000);
+        const int before = repository_.records().size();
+        {
+            QWidget tile;
+            pkg_state_management::ZMProvider<ZMBuildVersion>::provide(
+                &tile, [](QObject*) { return installed("same", "1.0.0"); });
+            auto* widget = new ZMPubDevVersion(&tile, nullptr, true, true);
+            QVERIFY(widget->checkTimer().isActive());
+            QCOMPARE(widget->checkTimer().interval(), 60000);
+        }
+        ZMPubDevVersion::setCheckDelayMs(0);
+        QCOMPARE(repository_.records().size(), before);
+    }
+
+    void cleanupTestCase() { repository_.stop(); }
+};
+
+QTEST_MAIN(TestZMVersionCheck)
+#include "test_zm_version_check.moc"
