@@ -11,6 +11,7 @@ packages=(
     libbenchmark-dev
     python3-aiosmtpd openssl
     xvfb xauth
+    fonts-noto-core fonts-noto-cjk
     nodejs npm
 )
 
