@@ -4,11 +4,9 @@
 #include <QProcess>
 #include <QtTest>
 
+#include "../pkg_widgets/repository_fixture.h"
 #include "application/command_line.h"
 #include "catalogue_fixture.h"
-#ifdef DEMO_REPOSITORY
-#include "../pkg_widgets/repository_fixture.h"
-#endif
 
 using skarvel::CommandLine;
 
@@ -169,7 +167,6 @@ private slots:
         QVERIFY(run.out.isEmpty());
     }
 
-#ifdef DEMO_REPOSITORY
     // Every listed application and the program itself, against a real repository found
     // through the working folder's dart_zm.env.
     void checkUpdatesJson() {
@@ -222,7 +219,6 @@ private slots:
         QVERIFY(rows.at(1).endsWith(QStringLiteral("\toffered")));
         QCOMPARE(rows.at(2), QStringLiteral("skarvel\t1.1.19\t1.1.19\t-\t-"));
     }
-#endif
 
     void helpAndVersion() {
         const Run version = runSkarvel({"--version"});
