@@ -10,6 +10,7 @@
 #include "pkg_core_ui/preferences/zm_preferences.h"
 #include "pkg_dark_mode/widgets/zm_dark_mode_toggle_button.h"
 #include "pkg_widgets/common/zm_theme_bridge.h"
+#include "widgets/refresh_area.h"
 
 using pkg_application_scaffold::ZMAppBar;
 using pkg_core_ui::ZMPreferences;
@@ -63,6 +64,12 @@ private slots:
         QCOMPARE(app()->shownTheme().colorScheme.primary, kDarkPrimary);
         QCOMPARE(appBar()->backgroundColor(), kDarkPrimary);
         QCOMPARE(window_->palette().color(QPalette::Window), QColor(Qt::black));
+        // The catalogue inside the overlay and the scroll area is dark as well.
+        auto* page = window_->findChild<skarvel::MyPage*>();
+        QWidget* list = page->refreshArea()->widget();
+        QCOMPARE(list->palette().color(QPalette::Window), QColor(Qt::black));
+        QCOMPARE(list->palette().color(QPalette::WindowText),
+                 window_->palette().color(QPalette::WindowText));
     }
 
     void toggleSwitchesThemeAnimatedAndRemembersIt() {

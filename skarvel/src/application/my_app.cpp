@@ -1,6 +1,9 @@
 #include "my_app.h"
 
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 #include "pages/my_page.h"
 #include "pkg_core_ui/interfaces/i_application.h"
@@ -76,11 +79,13 @@ void MyApp::render(const ZMThemeData& target) {
         themed_ = true;
         to_ = target;
         applyTheme(target);
+        applyToolTips(target);
         return;
     }
     if (target == to_) {
         return;
     }
+    applyToolTips(target);
     // Start from what is on screen, so a switch during an animation does not jump.
     from_ = shown_;
     to_ = target;
@@ -90,11 +95,27 @@ void MyApp::render(const ZMThemeData& target) {
 
 void MyApp::applyTheme(const ZMThemeData& theme) {
     shown_ = theme;
-    ZMThemeScope::applyToWidget(window(), theme);
-    // While the overlay is open the application is hosted in a window of its own, which
-    // does not inherit the main window's palette.
-    ZMThemeScope::applyToWidget(application_, theme);
+    // Palette and font reach every widget below the window. While the overlay is open the
+    // application is hosted in a window of its own, which does not inherit the main window's
+    // palette: it gets its own copy.
+    const QPalette palette = ZMThemeScope::paletteFor(theme);
+    for (QWidget* widget : {window(), application_}) {
+        widget->setPalette(palette);
+        if (const std::optional<double>& size = theme.textTheme.bodyMedium.fontSize;
+            size && *size > 0) {
+            QFont font = widget->font();
+            font.setPixelSize(static_cast<int>(std::lround(*size)));
+            widget->setFont(font);
+        }
+    }
     ZMThemeScope::instance().setApplicationTheme(theme);
+}
+
+void MyApp::applyToolTips(const ZMThemeData& theme) {
+    // Tooltips are windows of their own: they take the theme's tooltip colours from their
+    // own palette. A style sheet would say more (padding, corners), but any style sheet
+    // above the catalogue stops the theme's palette from reaching it.
+    QToolTip::setPalette(ZMThemeScope::paletteFor(theme));
 }
 
 }  // namespace skarvel

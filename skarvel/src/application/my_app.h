@@ -34,6 +34,7 @@ public:
 private:
     void render(const pkg_themes::ZMThemeData& target);
     void applyTheme(const pkg_themes::ZMThemeData& theme);
+    void applyToolTips(const pkg_themes::ZMThemeData& theme);
 
     WindowGeometryListener* windowListener_ = nullptr;
     QWidget* application_ = nullptr;
