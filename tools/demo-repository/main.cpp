@@ -378,7 +378,10 @@ private:
         if (!options_.recordLog.empty()) {
             std::string line;
             for (size_t i = 0; i < values.size(); ++i) {
-                line += (i == 0 ? "" : "\t") + logField(values[i]);
+                if (i > 0) {
+                    line += '\t';
+                }
+                line += logField(values[i]);
             }
             std::lock_guard lock(logMutex_);
             std::ofstream log(options_.recordLog, std::ios::app | std::ios::binary);
@@ -479,6 +482,10 @@ int main(int argc, char** argv) {
     auto handler = [&repository](const httplib::Request& req, httplib::Response& res) {
         repository.handle(req, res);
     };
+    // Many version checks arrive at once; an idle kept-alive connection would hold one of
+    // the library's few worker threads for its five-second wait.
+    server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+    server.set_keep_alive_max_count(1);
     server.Get(".*", handler);
     server.Put(".*", handler);
     server.Post(".*", handler);

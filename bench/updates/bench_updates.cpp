@@ -1,0 +1,200 @@
+// Updates against the demo repository on loopback: 200 version checks started at once (the
+// longest stall of the UI event loop while they run, and the time until all have answered),
+// and the download of a 200 MB installer against `curl -o` of the same file, with the
+// program's peak memory above its idle size.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+#include "models/download_model.h"
+#include "pkg_core/filesystem/zm_paths.h"
+#include "pkg_core/vo/zm_build_version.h"
+#include "pkg_state_management/common/zm_provider.h"
+#include "pkg_widgets/common/zm_pub_dev_version.h"
+
+namespace {
+
+constexpr int kChecks = 200;
+constexpr qint64 kInstallerBytes = 200LL * 1024 * 1024;
+
+long peakRssKib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+struct Repository {
+    QTemporaryDir folder;
+    QProcess server;
+    QString base;
+
+    Repository() {
+        const QString data = folder.filePath("data");
+        QDir().mkpath(data + "/packages");
+        for (int i = 0; i < kChecks; ++i) {
+            const QString name = QStringLiteral("tool%1").arg(i, 4, 10, QLatin1Char('0'));
+            QFile json(data + "/packages/" + name + ".json");
+            json.open(QIODevice::WriteOnly);
+            json.write(
+                QStringLiteral(
+                    R"({"latest":{"version":"2.0.0","pubspec":{"name":"%1","version":"2.0.0","description":"Tools - %1"}}})")
+                    .arg(name)
+                    .toUtf8());
+            for (const char* suffix : {" Installer (arm64)-2.0.0.dmg", " Installer-2.0.0.dmg"}) {
+                const QString dir = data + "/installers/" + name + "/2.0.0";
+                QDir().mkpath(dir);
+                QFile installer(dir + "/Tools - " + name + QString::fromLatin1(suffix));
+                installer.open(QIODevice::WriteOnly);
+                installer.write("x");
+            }
+        }
+        // The big installer, written in pieces.
+        const QString bigDir = data + "/installers/big/2.0.0";
+        QDir().mkpath(bigDir);
+        QFile big(bigDir + "/big.dmg");
+        big.open(QIODevice::WriteOnly);
+        const QByteArray chunk(1024 * 1024, 'b');
+        for (qint64 written = 0; written < kInstallerBytes; written += chunk.size()) {
+            big.write(chunk);
+        }
+        big.close();
+
+        server.start(QStringLiteral(DEMO_REPOSITORY), {"--port", "0", "--data", data});
+        server.waitForStarted();
+        QByteArray output;
+        while (base.isEmpty() && server.waitForReadyRead(10000)) {
+            output += server.readAllStandardOutput();
+            const auto match = QRegularExpression("(http://127\\.0\\.0\\.1:\\d+)")
+                                   .match(QString::fromUtf8(output));
+            if (match.hasMatch()) {
+                base = match.captured(1);
+            }
+        }
+        if (base.isEmpty()) {
+            qFatal("the demo repository did not start");
+        }
+        QFile env(QDir::current().filePath("dart_zm.env"));
+        env.open(QIODevice::WriteOnly);
+        env.write(("PUBLISH_TO=" + base + "\n").toUtf8());
+    }
+
+    ~Repository() {
+        server.terminate();
+        server.waitForFinished(5000);
+    }
+
+    static Repository& instance() {
+        static Repository repository;
+        return repository;
+    }
+};
+
+void BM_TwoHundredChecks(benchmark::State& state) {
+    Repository::instance();
+    pkg_widgets::ZMPubDevVersion::setCheckDelayMs(0);
+    qint64 longestStallUs = 0;
+    for (auto _ : state) {
+        QWidget page;
+        int open = kChecks;
+        for (int i = 0; i < kChecks; ++i) {
+            auto* tile = new QWidget(&page);
+            const QString name = QStringLiteral("tool%1").arg(i, 4, 10, QLatin1Char('0'));
+            pkg_state_management::ZMProvider<pkg_core::ZMBuildVersion>::provide(
+                tile, [name](QObject*) {
+                    return pkg_core::ZMBuildVersion(name, QString(), QString(),
+                                                    QStringLiteral("Version 1.0.0"));
+                });
+            auto* check = new pkg_widgets::ZMPubDevVersion(tile);
+            QObject::connect(check, &pkg_widgets::ZMPubDevVersion::checked, &page,
+                             [&open] { --open; });
+        }
+        // A 1 ms heartbeat: any longer gap between beats is time the loop was busy.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        QTimer beat;
+        beat.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&beat, &QTimer::timeout, &beat, [&] {
+            const qint64 now = clock.nsecsElapsed() / 1000;
+            longestStallUs = std::max(longestStallUs, now - last - 1000);
+            last = now;
+        });
+        beat.start(1);
+        while (open > 0) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        beat.stop();
+    }
+    state.counters["longest_stall_ms"] = double(longestStallUs) / 1000.0;
+}
+
+void BM_Download200MB(benchmark::State& state) {
+    Repository& repository = Repository::instance();
+    const QString url = repository.base + "/installers/big/versions/2.0.0/big.dmg";
+    const long idle = peakRssKib();
+    for (auto _ : state) {
+        skarvel::DownloadModel model;
+        bool done = false;
+        QString error;
+        model.startDownloading(url, QStringLiteral("big.dmg"), QString(),
+                               [&](const QString&, const QString& why) {
+                                   error = why;
+                                   done = true;
+                               });
+        while (!done) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        if (!error.isEmpty()) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+    }
+    state.counters["peak_above_idle_mib"] = double(peakRssKib() - idle) / 1024.0;
+    state.SetBytesProcessed(state.iterations() * kInstallerBytes);
+}
+
+void BM_Download200MB_Curl(benchmark::State& state) {
+    Repository& repository = Repository::instance();
+    const QString url = repository.base + "/installers/big/versions/2.0.0/big.dmg";
+    QTemporaryDir target;
+    for (auto _ : state) {
+        const int rc = QProcess::execute("curl", {"-s", "-o", target.filePath("big.dmg"), url});
+        if (rc != 0) {
+            state.SkipWithError("curl failed");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kInstallerBytes);
+}
+
+BENCHMARK(BM_TwoHundredChecks)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Download200MB_Curl)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Download200MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    QDir(home.path()).mkpath("Downloads");
+    QTemporaryDir working;
+    QDir::setCurrent(working.path());
+    QApplication app(argc, argv);
+    pkg_core::ZMPaths::resetForTesting();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
