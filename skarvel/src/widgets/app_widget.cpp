@@ -157,15 +157,13 @@ AppWidgetView::AppWidgetView(AppWidgetController& controller, QWidget* parent)
 // ---- widget ----
 
 AppWidget::AppWidget(AppInfo app, QString groupTitle, int scanGeneration, QWidget* parent)
-    : QWidget(parent),
+    : ListRow(parent),
       app_(std::move(app)),
       groupTitle_(std::move(groupTitle)),
       scanGeneration_(scanGeneration),
       controller_(new AppWidgetController(*this)) {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
     setMinimumHeight(kMinimumHeight);
-    setAttribute(Qt::WA_Hover);
+    connect(this, &ListRow::activated, this, &AppWidget::launch);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
@@ -202,75 +200,6 @@ void AppWidget::rebuild() {
 
 void AppWidget::launch() {
     emit launched(controller_->ON_LaunchApp(this));
-}
-
-void AppWidget::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const QColor ink = palette().color(QPalette::WindowText);
-    if (pressed_ || hovered_) {
-        QColor fill = ink;
-        fill.setAlphaF(pressed_ ? 0.12f : 0.05f);
-        painter.fillRect(rect(), fill);
-    }
-    if (hasFocus() && showFocusRing_) {
-        QColor ring = palette().color(QPalette::Highlight);
-        painter.setPen(QPen(ring, 2));
-        painter.drawRect(rect().adjusted(1, 1, -1, -1));
-    }
-}
-
-void AppWidget::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        pressed_ = true;
-        update();
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void AppWidget::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = pressed_ && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    pressed_ = false;
-    update();
-    if (click) {
-        launch();
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void AppWidget::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space:
-            launch();
-            return;
-        case Qt::Key_Down:
-            focusNextChild();
-            return;
-        case Qt::Key_Up:
-            focusPreviousChild();
-            return;
-        default:
-            QWidget::keyPressEvent(event);
-    }
-}
-
-void AppWidget::focusInEvent(QFocusEvent* event) {
-    showFocusRing_ = event->reason() != Qt::MouseFocusReason;
-    QWidget::focusInEvent(event);
-}
-
-void AppWidget::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void AppWidget::leaveEvent(QEvent* event) {
-    hovered_ = false;
-    update();
-    QWidget::leaveEvent(event);
 }
 
 }  // namespace skarvel

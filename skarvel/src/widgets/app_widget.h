@@ -9,6 +9,7 @@
 
 #include "pkg_core_ui/wv/zm_stateful_widget_view.h"
 #include "vo/app_info.h"
+#include "widgets/list_row.h"
 
 namespace pkg_widgets {
 class ZMPubDevVersion;
@@ -88,7 +89,7 @@ private:
 // One entry of the catalogue: an installed application in a section. Keyed by "name, version"
 // by the page, so that it survives a scan that leaves the version unchanged; each scan gives
 // it a new view and a new version check. Click, Enter or Space starts the application.
-class AppWidget : public QWidget {
+class AppWidget : public ListRow {
     Q_OBJECT
 
 public:
@@ -109,15 +110,6 @@ public:
 signals:
     void launched(const skarvel::LaunchResult& result);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
 private:
     void rebuild();
     void launch();
@@ -127,10 +119,6 @@ private:
     int scanGeneration_;
     AppWidgetController* controller_;
     AppWidgetView* view_ = nullptr;
-    // The ring shows for keyboard focus only, not after a click.
-    bool showFocusRing_ = false;
-    bool hovered_ = false;
-    bool pressed_ = false;
 };
 
 }  // namespace skarvel

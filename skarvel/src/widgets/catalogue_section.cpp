@@ -23,11 +23,9 @@ constexpr int kGap = 16;
 
 CatalogueSectionHeader::CatalogueSectionHeader(const QString& title, const QColor& iconColor,
                                                QWidget* parent)
-    : QWidget(parent), title_(title), iconColor_(iconColor) {
+    : ListRow(parent), title_(title), iconColor_(iconColor) {
     setObjectName(QStringLiteral("SectionHeader"));
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
+    connect(this, &ListRow::activated, this, &CatalogueSectionHeader::toggled);
     setFixedHeight(kHeaderHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(title);
@@ -53,14 +51,8 @@ void CatalogueSectionHeader::setExpanded(bool expanded) {
     update();
 }
 
-void CatalogueSectionHeader::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void CatalogueSectionHeader::paintContent(QPainter& painter) {
     const QColor ink = palette().color(QPalette::WindowText);
-    if (hovered_) {
-        QColor fill = ink;
-        fill.setAlphaF(0.05f);
-        painter.fillRect(rect(), fill);
-    }
     const qreal ratio = devicePixelRatioF();
     const int iconTop = (height() - int(kIconSize)) / 2;
     painter.drawPixmap(
@@ -77,52 +69,6 @@ void CatalogueSectionHeader::paintEvent(QPaintEvent*) {
     painter.setPen(ink);
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeading,
                      fontMetrics().elidedText(title_, Qt::ElideRight, textRect.width()));
-    if (hasFocus() && showFocusRing_) {
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        painter.drawRect(rect().adjusted(1, 1, -1, -1));
-    }
-}
-
-void CatalogueSectionHeader::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        emit toggled();
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void CatalogueSectionHeader::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space:
-            emit toggled();
-            return;
-        case Qt::Key_Down:
-            focusNextChild();
-            return;
-        case Qt::Key_Up:
-            focusPreviousChild();
-            return;
-        default:
-            QWidget::keyPressEvent(event);
-    }
-}
-
-void CatalogueSectionHeader::focusInEvent(QFocusEvent* event) {
-    showFocusRing_ = event->reason() != Qt::MouseFocusReason;
-    QWidget::focusInEvent(event);
-}
-
-void CatalogueSectionHeader::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void CatalogueSectionHeader::leaveEvent(QEvent* event) {
-    hovered_ = false;
-    update();
-    QWidget::leaveEvent(event);
 }
 
 // ---- section ----

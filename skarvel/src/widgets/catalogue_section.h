@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vo/app_info.h"
+#include "widgets/list_row.h"
 
 class QVBoxLayout;
 
@@ -18,7 +19,7 @@ class AppWidget;
 // The focusable header of a section: icon, title and an arrow that shows whether the
 // section is open. Click, Enter or Space toggles it. Painted in one widget: a catalogue has
 // many sections and they are all made at once.
-class CatalogueSectionHeader : public QWidget {
+class CatalogueSectionHeader : public ListRow {
     Q_OBJECT
 
 public:
@@ -36,20 +37,12 @@ signals:
     void toggled();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void paintContent(QPainter& painter) override;
 
 private:
     QString title_;
     QColor iconColor_;
     bool expanded_ = false;
-    // The ring shows for keyboard focus only, not after a click.
-    bool showFocusRing_ = false;
-    bool hovered_ = false;
 };
 
 // A collapsible section of the catalogue: collapsed at first; its tiles exist only while it
