@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include "pkg_platform/common/curl_worker.h"
+#include "pkg_platform/common/on_finished.h"
 #include "pkg_platform/utils/sha256.h"
 
 #ifdef Q_OS_UNIX
@@ -302,17 +303,7 @@ void HttpReply::cancel() {
 }
 
 void HttpReply::onFinished(QObject* context, std::function<void(HttpReply&)> fn) {
-    auto run = [self = QPointer<HttpReply>(this), fn = std::move(fn)] {
-        if (self) {
-            fn(*self);
-            self->deleteLater();
-        }
-    };
-    if (finished_) {
-        QMetaObject::invokeMethod(context, std::move(run), Qt::QueuedConnection);
-    } else {
-        connect(this, &HttpReply::finished, context, std::move(run));
-    }
+    detail::onFinished(this, context, std::move(fn));
 }
 
 HttpClient::HttpClient(int connectTimeoutMs, QObject* parent)

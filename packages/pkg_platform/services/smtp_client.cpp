@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "pkg_platform/common/curl_worker.h"
+#include "pkg_platform/common/on_finished.h"
 
 namespace pkg_platform {
 
@@ -315,17 +316,7 @@ SmtpReply::~SmtpReply() {
 }
 
 void SmtpReply::onFinished(QObject* context, std::function<void(SmtpReply&)> fn) {
-    auto run = [self = QPointer<SmtpReply>(this), fn = std::move(fn)] {
-        if (self) {
-            fn(*self);
-            self->deleteLater();
-        }
-    };
-    if (finished_) {
-        QMetaObject::invokeMethod(context, std::move(run), Qt::QueuedConnection);
-    } else {
-        connect(this, &SmtpReply::finished, context, std::move(run));
-    }
+    detail::onFinished(this, context, std::move(fn));
 }
 
 SmtpClient::SmtpClient(QObject* parent) : QObject(parent) {}

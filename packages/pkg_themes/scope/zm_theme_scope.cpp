@@ -172,18 +172,24 @@ QString ZMThemeScope::toolTipStyleSheet(const ZMThemeData& theme) {
     return QStringLiteral("QToolTip { ") + rules.join(QLatin1Char(' ')) + QStringLiteral(" }");
 }
 
-void ZMThemeScope::applyToWidget(QWidget* w, const ZMThemeData& theme) {
+void ZMThemeScope::applyPaletteAndFont(QWidget* w, const ZMThemeData& theme) {
     if (!w) {
         return;
     }
     w->setPalette(paletteFor(theme));
-
     if (const std::optional<double>& size = theme.textTheme.bodyMedium.fontSize;
         size && *size > 0) {
         QFont font = w->font();
         font.setPixelSize(static_cast<int>(std::lround(*size)));
         w->setFont(font);
     }
+}
+
+void ZMThemeScope::applyToWidget(QWidget* w, const ZMThemeData& theme) {
+    if (!w) {
+        return;
+    }
+    applyPaletteAndFont(w, theme);
 
     QString sheet = withoutThemeSection(w->styleSheet());
     const QString rule = toolTipStyleSheet(theme);

@@ -39,6 +39,9 @@ public:
     // Maps the theme onto Qt: palette, default font size (body medium) and the tooltip rule
     // of the style sheet; the rest of w's style sheet is kept.
     static void applyToWidget(QWidget* w, const ZMThemeData& theme);
+    // Only the palette and the default font size, no style sheet: below a style sheet Qt
+    // stops passing the palette on, so a window whose children follow the theme uses this.
+    static void applyPaletteAndFont(QWidget* w, const ZMThemeData& theme);
 
     static QPalette paletteFor(const ZMThemeData& theme);
     static QString toolTipStyleSheet(const ZMThemeData& theme);

@@ -35,15 +35,15 @@ ZMPubDevVersion::UrlOpener& urlOpener() {
     return opener;
 }
 
-pkg_core::ZMBuildVersion recordAbove(const QObject* context) {
+constexpr int kErrorIconLeft = 10;
+constexpr qreal kErrorIconSize = 18;
+}  // namespace
+
+pkg_core::ZMBuildVersion buildVersionAbove(const QObject* context) {
     const pkg_core::ZMBuildVersion* provided =
         pkg_state_management::ZMProvider<pkg_core::ZMBuildVersion>::maybeOf(context);
     return provided != nullptr ? *provided : pkg_core::ZMBuildVersion::fallback();
 }
-
-constexpr int kErrorIconLeft = 10;
-constexpr qreal kErrorIconSize = 18;
-}  // namespace
 
 int ZMPubDevVersion::checkDelayMs() {
     return delayMs();
@@ -66,7 +66,7 @@ void ZMPubDevVersion::openUrl(const QString& address) {
 ZMPubDevVersion::ZMPubDevVersion(QWidget* parent, QWidget* trailing, bool showBullet,
                                  bool recordUsage, OnLatestVersionReceived onLatestVersionReceived)
     : QWidget(parent),
-      buildVersion_(recordAbove(parent)),
+      buildVersion_(buildVersionAbove(parent)),
       showBullet_(showBullet),
       recordUsage_(recordUsage),
       onLatestVersionReceived_(std::move(onLatestVersionReceived)),
@@ -210,7 +210,7 @@ ZMPubDevPage::ZMPubDevPage(QWidget* parent) : QWidget(parent) {
 
 QString ZMPubDevPage::pageAddress() const {
     return pkg_platform::PubRepository(pkg_core::kPubHostedUrl())
-        .packagePageUrl(recordAbove(this).name());
+        .packagePageUrl(buildVersionAbove(this).name());
 }
 
 void ZMPubDevPage::ON_Click() {

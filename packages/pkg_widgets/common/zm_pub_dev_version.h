@@ -16,6 +16,9 @@ namespace pkg_widgets {
 class BlinkText;
 class ZMVersionCheck;
 
+// The build-version record provided above context, or the fallback record when none is.
+pkg_core::ZMBuildVersion buildVersionAbove(const QObject* context);
+
 // Checks once, 5 s after it is made, whether the repository has a newer version of the
 // package of the nearest build-version record, and shows a blinking "Download <version>"
 // link to the package page (then the trailing widget) when it does and an installer exists,

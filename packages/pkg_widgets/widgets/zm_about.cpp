@@ -14,6 +14,7 @@
 #include "pkg_state_management/common/zm_provider.h"
 #include "pkg_widgets/common/pkg_widgets_text.h"
 #include "pkg_widgets/common/zm_license_registry.h"
+#include "pkg_widgets/common/zm_pub_dev_version.h"
 #include "pkg_widgets/widgets/zm_tooltip.h"
 
 namespace pkg_widgets {
@@ -139,10 +140,7 @@ bool ZMAbout::eventFilter(QObject* watched, QEvent* event) {
 
 ZMAboutDialog* ZMAbout::ON_Tap() {
     trace(logger());
-    const pkg_core::ZMBuildVersion* provided =
-        pkg_state_management::ZMProvider<pkg_core::ZMBuildVersion>::maybeOf(this);
-    const pkg_core::ZMBuildVersion version =
-        provided != nullptr ? *provided : pkg_core::ZMBuildVersion::fallback();
+    const pkg_core::ZMBuildVersion version = buildVersionAbove(this);
     if (dialog_ != nullptr) {
         dialog_->raise();
         return dialog_;

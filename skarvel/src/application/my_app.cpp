@@ -3,8 +3,6 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 #include "pages/my_page.h"
 #include "pkg_core_ui/interfaces/i_application.h"
 #include "pkg_core_ui/navigation/navigator_key.h"
@@ -98,16 +96,8 @@ void MyApp::applyTheme(const ZMThemeData& theme) {
     // Palette and font reach every widget below the window. While the overlay is open the
     // application is hosted in a window of its own, which does not inherit the main window's
     // palette: it gets its own copy.
-    const QPalette palette = ZMThemeScope::paletteFor(theme);
-    for (QWidget* widget : {window(), application_}) {
-        widget->setPalette(palette);
-        if (const std::optional<double>& size = theme.textTheme.bodyMedium.fontSize;
-            size && *size > 0) {
-            QFont font = widget->font();
-            font.setPixelSize(static_cast<int>(std::lround(*size)));
-            widget->setFont(font);
-        }
-    }
+    ZMThemeScope::applyPaletteAndFont(window(), theme);
+    ZMThemeScope::applyPaletteAndFont(application_, theme);
     ZMThemeScope::instance().setApplicationTheme(theme);
 }
 
