@@ -4,8 +4,31 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+install_icon_set() {
+    if [ -f package.json ]; then
+        if [ ! -d node_modules ] || [ package-lock.json -nt node_modules ]; then
+            npm ci --no-audit --no-fund --loglevel=error
+        fi
+    fi
+}
+
+# On macOS everything comes from Homebrew (the Brewfile) and the Xcode command-line tools.
+if [ "$(uname -s)" = "Darwin" ]; then
+    if ! command -v brew >/dev/null 2>&1; then
+        echo "Homebrew is needed on macOS: see https://brew.sh" >&2
+        exit 1
+    fi
+    xcode-select -p >/dev/null 2>&1 || { echo "Install the Xcode command-line tools: xcode-select --install" >&2; exit 1; }
+    brew bundle check --file Brewfile >/dev/null 2>&1 || brew bundle install --file Brewfile
+    # The test relay's SMTP library, for the interpreter the tests run.
+    /usr/bin/python3 -c "import aiosmtpd" 2>/dev/null || /usr/bin/python3 -m pip install --user --quiet aiosmtpd
+    install_icon_set
+    exit 0
+fi
+
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev clang-format pkg-config
+    clang-16 libc++-16-dev libc++abi-16-dev
     qt6-base-dev qt6-svg-dev libgl-dev
     libfyaml-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
     libbenchmark-dev
@@ -36,8 +59,4 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
 fi
 
-if [ -f package.json ]; then
-    if [ ! -d node_modules ] || [ package-lock.json -nt node_modules ]; then
-        npm ci --no-audit --no-fund --loglevel=error
-    fi
-fi
+install_icon_set

@@ -8,8 +8,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 scripts/install-deps.sh
+source scripts/build-env.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
+skarvel_bin="$root/build/release/skarvel/skarvel"
+[ "$(uname -s)" = "Darwin" ] && skarvel_bin="$root/build/release/skarvel/Skarvel.app/Contents/MacOS/Skarvel"
 if [ "$(uname -s)" = "Linux" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] \
     && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "No display found: start this from a desktop session, or wrap it in xvfb-run." >&2
@@ -22,7 +25,7 @@ for arg in "$@"; do
     case "$arg" in --applications | --applications=*) wants_folder=0 ;; esac
 done
 if [ -d /Applications ] || [ -n "${SKARVEL_APPLICATIONS_DIR:-}" ] || [ "$wants_folder" = 0 ]; then
-    exec build/release/skarvel/skarvel "${args[@]}"
+    exec "$skarvel_bin" "${args[@]}"
 fi
 
 demo="$root/build/demo-applications"
@@ -49,4 +52,4 @@ echo "PUBLISH_TO=$url" >"$run_dir/dart_zm.env"
 echo "No /Applications here: showing the demo applications in $demo,"
 echo "checked against the demo repository at $url"
 cd "$run_dir"
-"$root/build/release/skarvel/skarvel" --applications "$demo" "${args[@]}"
+"$skarvel_bin" --applications "$demo" "${args[@]}"

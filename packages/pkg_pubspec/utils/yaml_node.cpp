@@ -1,12 +1,24 @@
 #include "pkg_pubspec/utils/yaml_node.h"
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
+#if defined(__APPLE__)
+#include <xlocale.h>
+#endif
 
 namespace pkg_pubspec {
 
 namespace {
+
+// The C locale, so that a decimal point is always '.' whatever the user's locale says.
+locale_t cLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return locale;
+}
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -105,16 +117,10 @@ double realValue(std::string_view s) {
     if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
         s.remove_prefix(1);
     }
-    double value = 0;
-    // from_chars ignores the locale; out-of-range results are left as 0 and fixed below.
-    const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Too large or too small in magnitude: the exponent tells which.
-        const auto e = s.find_first_of("eE");
-        value = (e != std::string_view::npos && s[e + 1] == '-')
-                    ? 0.0
-                    : std::numeric_limits<double>::infinity();
-    }
+    // Correctly rounded and independent of the process locale; overflow gives infinity and
+    // underflow zero, as the reader promises.
+    const std::string text(s);
+    const double value = strtod_l(text.c_str(), nullptr, cLocale());
     return negative ? -value : value;
 }
 

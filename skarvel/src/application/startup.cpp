@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 
 #include "models/frequently_used_model.h"
 #include "my_app.h"
@@ -42,6 +43,8 @@ void setApplicationIdentity() {
     QCoreApplication::setOrganizationDomain(QStringLiteral("zelmor.com"));
     QCoreApplication::setApplicationName(QStringLiteral("skarvel"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Skarvel"));
+    // The same mark as the bundle's icon; the SVG icon engine renders it at every size.
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/skarvel/skarvel.svg")));
 }
 
 void initLicense() {
