@@ -25,20 +25,16 @@ QMap<QString, QString> readPlist(const QString& path, QString* error) {
     }
     QXmlStreamReader xml(&file);
     QString key;
-    while (xml.readNextStartElement() || !xml.atEnd()) {
-        if (!xml.isStartElement()) {
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) {
             continue;
         }
         const QStringView name = xml.name();
-        if (name == u"plist" || name == u"dict") {
-            continue;
-        }
         if (name == u"key") {
             key = xml.readElementText();
         } else if (name == u"true" || name == u"false") {
             values.insert(key, name.toString());
-            xml.skipCurrentElement();
-        } else {
+        } else if (name != u"plist" && name != u"dict") {
             values.insert(key, xml.readElementText());
         }
     }
