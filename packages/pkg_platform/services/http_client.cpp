@@ -39,9 +39,17 @@ class HttpTransfer : public Transfer {
 public:
     HttpTransfer(QString method, QString url) : method_(std::move(method)), url_(std::move(url)) {
         curl_easy_setopt(easy(), CURLOPT_URL, url_.toUtf8().constData());
+        setHostKey(url_);
         curl_easy_setopt(easy(), CURLOPT_FOLLOWLOCATION, 0L);
         // An address from a configuration file must not reach local files or other schemes.
-        curl_easy_setopt(easy(), CURLOPT_PROTOCOLS_STR, "http,https");
+        require(CURLOPT_PROTOCOLS_STR, "http,https", "CURLOPT_PROTOCOLS_STR");
+        require(CURLOPT_SSL_VERIFYPEER, 1L, "CURLOPT_SSL_VERIFYPEER");
+        require(CURLOPT_SSL_VERIFYHOST, 2L, "CURLOPT_SSL_VERIFYHOST");
+        // A peer that vanishes (a laptop asleep, a dropped VPN) is noticed on an idle
+        // kept-alive connection too.
+        curl_easy_setopt(easy(), CURLOPT_TCP_KEEPALIVE, 1L);
+        curl_easy_setopt(easy(), CURLOPT_TCP_KEEPIDLE, 30L);
+        curl_easy_setopt(easy(), CURLOPT_TCP_KEEPINTVL, 15L);
         curl_easy_setopt(easy(), CURLOPT_WRITEFUNCTION, &HttpTransfer::onWrite);
         curl_easy_setopt(easy(), CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy(), CURLOPT_NOPROGRESS, 0L);
@@ -54,6 +62,22 @@ public:
     void setConnectTimeout(int ms) {
         if (ms > 0) {
             curl_easy_setopt(easy(), CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ms));
+        }
+    }
+
+    // Queries follow redirects (a server that moved to https keeps answering), only to
+    // http and https.
+    void setFollowRedirects(bool follow) {
+        if (follow) {
+            curl_easy_setopt(easy(), CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(easy(), CURLOPT_MAXREDIRS, 10L);
+            require(CURLOPT_REDIR_PROTOCOLS_STR, "http,https", "CURLOPT_REDIR_PROTOCOLS_STR");
+        }
+    }
+
+    void setTotalTimeout(int ms) {
+        if (ms > 0) {
+            curl_easy_setopt(easy(), CURLOPT_TIMEOUT_MS, static_cast<long>(ms));
         }
     }
 
@@ -91,6 +115,9 @@ public:
         QString sha;
         if (!localError_.isEmpty()) {
             error = localError_;
+        } else if (hasStalled()) {
+            error = QStringLiteral("%1 %2: The server stopped sending for %3")
+                        .arg(method_, url_, secondsText(stallMs()));
         } else if (isCancelled() || code == CURLE_ABORTED_BY_CALLBACK) {
             error = QStringLiteral("Cancelled");
         } else if (code != CURLE_OK) {
@@ -165,9 +192,9 @@ private:
     }
 
     static int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t,
-                          curl_off_t) {
+                          curl_off_t ulnow) {
         auto* self = static_cast<HttpTransfer*>(user);
-        if (self->isCancelled()) {
+        if (self->isCancelled() || !self->keepsMoving(dlnow + ulnow)) {
             return 1;
         }
         const qint64 total = dltotal > 0 ? static_cast<qint64>(dltotal) : -1;
@@ -306,11 +333,31 @@ void HttpReply::onFinished(QObject* context, std::function<void(HttpReply&)> fn)
     detail::onFinished(this, context, std::move(fn));
 }
 
+namespace {
+std::atomic<int>& defaultStall() {
+    static std::atomic<int> ms{HttpClient::kStallTimeoutMs};
+    return ms;
+}
+}  // namespace
+
+int HttpClient::defaultStallTimeoutMs() {
+    return defaultStall().load();
+}
+
+void HttpClient::setDefaultStallTimeoutMs(int ms) {
+    defaultStall().store(ms);
+}
+
 HttpClient::HttpClient(int connectTimeoutMs, QObject* parent)
-    : QObject(parent), connectTimeoutMs_(connectTimeoutMs) {}
+    : QObject(parent),
+      connectTimeoutMs_(connectTimeoutMs),
+      stallTimeoutMs_(defaultStallTimeoutMs()) {}
 
 HttpReply* HttpClient::start(HttpReply* reply, std::shared_ptr<detail::HttpTransfer> transfer) {
     transfer->setConnectTimeout(connectTimeoutMs_);
+    transfer->setTotalTimeout(totalTimeoutMs_);
+    transfer->setFollowRedirects(followRedirects_);
+    transfer->setStallTimeoutMs(stallTimeoutMs_);
     transfer->attach(reply);
     reply->transfer_ = transfer;
     detail::CurlWorker::instance().start(std::move(transfer));

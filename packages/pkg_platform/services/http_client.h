@@ -70,18 +70,34 @@ private:
     qint64 lastTotal_ = -1;
 };
 
-// HTTP requests with a connection time-out only: a server that accepts at once may take as
-// long as it likes to answer. Redirects are never followed, no headers of our own are sent.
+// HTTP requests with a connection time-out, a bound on silence (no byte moving either way
+// for stallTimeoutMs fails the request: "The server stopped sending for 30 s") and, when
+// set, an overall limit; a slow answer that keeps moving is never cut. Connections to a host
+// are kept alive and shared, at most six at a time; a request waiting for one is not failed
+// for waiting. Redirects are followed only when asked; no headers of our own are sent.
 // Replies are children of the client; delete a reply (deleteLater in finished()) when done.
 class HttpClient : public QObject {
     Q_OBJECT
 
 public:
+    static constexpr int kStallTimeoutMs = 30000;
+
     // connectTimeoutMs <= 0 leaves curl's own connection time-out.
     explicit HttpClient(int connectTimeoutMs = 0, QObject* parent = nullptr);
 
     int connectTimeoutMs() const { return connectTimeoutMs_; }
     void setConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
+    // The overall limit of each request; 0 (the default) for none.
+    int totalTimeoutMs() const { return totalTimeoutMs_; }
+    void setTotalTimeoutMs(int ms) { totalTimeoutMs_ = ms; }
+    bool followsRedirects() const { return followRedirects_; }
+    void setFollowRedirects(bool follow) { followRedirects_ = follow; }
+    int stallTimeoutMs() const { return stallTimeoutMs_; }
+    void setStallTimeoutMs(int ms) { stallTimeoutMs_ = ms; }
+
+    // The stall bound new clients start with: kStallTimeoutMs unless replaced (tests).
+    static int defaultStallTimeoutMs();
+    static void setDefaultStallTimeoutMs(int ms);
 
     HttpReply* get(const QString& url);
     HttpReply* put(const QString& url, const QByteArray& body = QByteArray());
@@ -96,6 +112,9 @@ public:
 private:
     HttpReply* start(HttpReply* reply, std::shared_ptr<detail::HttpTransfer> transfer);
     int connectTimeoutMs_;
+    int totalTimeoutMs_ = 0;
+    bool followRedirects_ = false;
+    int stallTimeoutMs_;
 };
 
 }  // namespace pkg_platform
