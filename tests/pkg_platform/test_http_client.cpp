@@ -208,6 +208,106 @@ private slots:
         QCOMPARE(statuses, QList<int>{200});
     }
 
+    // Two hundred queries at once against a server with a listen queue of five: they share
+    // a few kept-alive connections, and none fails for waiting for one.
+    void burstAgainstSmallListenQueue() {
+        ServerProcess server;
+        const QString base = startServer(server, {"--backlog", "5"});
+        QVERIFY(!base.isEmpty());
+        PubRepository repository(base);
+        QList<HttpReply*> replies;
+        for (int i = 0; i < 200; ++i) {
+            replies << repository.queryPackage(kPackage);
+        }
+        int answered = 0;
+        QStringList failures;
+        for (HttpReply* reply : replies) {
+            reply->onFinished(&repository, [&](HttpReply& r) {
+                ++answered;
+                if (!r.succeeded() || r.response().status != 200) {
+                    failures << r.errorText() + QString::number(r.response().status);
+                }
+            });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(answered, 200, 60000);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    }
+
+    // No byte for the stall bound fails the request with a message that says so; a slow
+    // transfer that keeps moving is never cut.
+    void stallBound_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("download");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("query answer stalls") << QStringList{"--stall-after", "0"} << false << true;
+        QTest::newRow("download stalls mid-body")
+            << QStringList{"--stall-after", "100000"} << true << true;
+        QTest::newRow("slow download keeps moving")
+            << QStringList{"--slow-download", "--fail-once-at", "8192"} << true << false;
+    }
+    void stallBound() {
+        QFETCH(QStringList, options);
+        QFETCH(bool, download);
+        QFETCH(bool, failed);
+        ServerProcess server;
+        const QString base = startServer(server, options);
+        QVERIFY(!base.isEmpty());
+        HttpClient::setDefaultStallTimeoutMs(300);
+        PubRepository repository(base);
+        HttpClient::setDefaultStallTimeoutMs(HttpClient::kStallTimeoutMs);
+        HttpReply* reply =
+            download ? repository.downloadInstaller(kPackage, kVersion, kInstaller, target())
+                     : repository.queryPackage(kPackage);
+        QVERIFY(waitFor(reply));
+        if (failed) {
+            QVERIFY(!reply->succeeded());
+            QVERIFY2(
+                reply->errorText().endsWith(QStringLiteral("The server stopped sending for 0.3 s")),
+                qPrintable(reply->errorText()));
+        } else {
+            // Cut at byte 8192 after 800 ms of slow sending: the transfer ran well past the
+            // bound while bytes kept coming.
+            QVERIFY(!reply->succeeded());
+            QVERIFY2(!reply->errorText().contains(QStringLiteral("stopped sending")),
+                     qPrintable(reply->errorText()));
+        }
+    }
+
+    void overallLimitOfQueries() {
+        ServerProcess server;
+        const QString base = startServer(server, {"--delay-ms", "3000"});
+        QVERIFY(!base.isEmpty());
+        HttpClient client(200);
+        client.setTotalTimeoutMs(300);
+        HttpReply* reply = client.get(base + "/api/packages/app");
+        QVERIFY(waitFor(reply));
+        QVERIFY(!reply->succeeded());
+        QVERIFY2(reply->errorText().contains(QStringLiteral("timed out"), Qt::CaseInsensitive),
+                 qPrintable(reply->errorText()));
+    }
+
+    // A server that moved answers the queries through its redirect; the download takes the
+    // redirect as its (failed) answer.
+    void queriesFollowRedirects() {
+        ServerProcess server;
+        const QString base = startServer(server, {"--moved-to", "/v2"});
+        QVERIFY(!base.isEmpty());
+        PubRepository repository(base);
+        HttpReply* query = repository.queryPackage(kPackage);
+        QVERIFY(waitFor(query));
+        QVERIFY2(query->succeeded(), qPrintable(query->errorText()));
+        QCOMPARE(query->response().status, 200);
+        QCOMPARE(PubRepository::parsePackageAnswer(query->response()).version, kVersion);
+        HttpReply* installer = repository.queryInstaller(kPackage, kVersion, kInstaller);
+        QVERIFY(waitFor(installer));
+        QCOMPARE(installer->response().status, 200);
+        HttpReply* download =
+            repository.downloadInstaller(kPackage, kVersion, kInstaller, target());
+        QVERIFY(waitFor(download));
+        QVERIFY(!download->succeeded());
+        QCOMPARE(download->response().status, 301);
+    }
+
     void redirectIsNotFollowed() {
         ServerProcess server;
         const QString base = startServer(server, {"--status", "302"});

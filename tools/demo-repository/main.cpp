@@ -9,7 +9,8 @@
 // PUT /api/record/<name>/<version>/<user>/<host>/<os> appends one tab-separated line of the
 // decoded values to the --record-log file; GET /packages/<name> is a small HTML page.
 // Options for tests inject faults: --delay-ms, --status, --not-json, --close-midway,
-// --slow-download, --stall-after, --fail-once-at, --ignore-range, --backlog. Installer files
+// --slow-download, --stall-after, --fail-once-at, --ignore-range, --backlog, --moved-to.
+// Installer files
 // carry an ETag and honour Range (guarded by If-Range). It listens on 127.0.0.1 only and
 // prints its address once it listens.
 
@@ -59,13 +60,15 @@ struct Options {
     std::optional<int> backlog;
     // One line per request: method, path and the Range header ("-" when absent).
     fs::path accessLog;
+    // Every request outside this path prefix is answered 301 to the same path under it.
+    std::string movedTo;
 };
 
 constexpr const char* kUsage =
     "usage: demo-repository --port N --data DIR [--record-log FILE] [--delay-ms N]\n"
     "                       [--status N] [--not-json] [--close-midway] [--slow-download]\n"
     "                       [--stall-after BYTES] [--fail-once-at BYTE] [--ignore-range]\n"
-    "                       [--backlog N] [--access-log FILE]\n"
+    "                       [--backlog N] [--access-log FILE] [--moved-to PREFIX]\n"
     "  --port 0 picks a free port; the address is printed once the server listens.\n";
 
 std::optional<Options> parseOptions(int argc, char** argv) {
@@ -133,6 +136,12 @@ std::optional<Options> parseOptions(int argc, char** argv) {
                                        : options.backlog) = n;
         } else if (arg == "--ignore-range") {
             options.ignoreRange = true;
+        } else if (arg == "--moved-to") {
+            const auto text = value();
+            if (!text || text->empty() || (*text)[0] != '/') {
+                return std::nullopt;
+            }
+            options.movedTo = *text;
         } else if (arg == "--access-log") {
             const auto text = value();
             if (!text) {
@@ -320,7 +329,16 @@ private:
             res.set_content(nlohmann::json{{"status", options_.status}}.dump(), "application/json");
             return;
         }
-        const auto segments = pathSegments(req.target);
+        std::string target = req.target;
+        if (!options_.movedTo.empty()) {
+            if (target.rfind(options_.movedTo + "/", 0) != 0) {
+                res.set_header("Location", options_.movedTo + target);
+                setJson(res, 301, {{"moved", options_.movedTo + target}});
+                return;
+            }
+            target = target.substr(options_.movedTo.size());
+        }
+        const auto segments = pathSegments(target);
         if (!segments) {
             setJson(res, 400, {{"error", "malformed path"}});
             return;
@@ -417,8 +435,9 @@ private:
         res.set_header("Accept-Ranges", "bytes");
         // The library applies the Range header itself; a range that is not honoured (an
         // If-Range that does not match, or --ignore-range) is dropped first, for a whole 200.
-        const bool ranged = !req.ranges.empty() && !options_.ignoreRange &&
-                            (!req.has_header("If-Range") || req.get_header_value("If-Range") == etag);
+        const bool ranged =
+            !req.ranges.empty() && !options_.ignoreRange &&
+            (!req.has_header("If-Range") || req.get_header_value("If-Range") == etag);
         if (!ranged) {
             const_cast<httplib::Request&>(req).ranges.clear();
         }
@@ -430,6 +449,10 @@ private:
         }
         const bool closeMidway = options_.closeMidway;
         const bool slow = options_.slowDownload;
+        std::optional<size_t> stallAt;
+        if (options_.stallAfter) {
+            stallAt = static_cast<size_t>(*options_.stallAfter);
+        }
         std::optional<size_t> cutAt;
         if (options_.failOnceAt && !failedOnce_.exchange(true)) {
             cutAt = static_cast<size_t>(*options_.failOnceAt);
@@ -439,13 +462,20 @@ private:
         // Streamed from the file, so large installers never sit whole in memory.
         res.set_content_provider(
             size, "application/octet-stream",
-            [in, cutAt, slow](size_t offset, size_t length, httplib::DataSink& sink) {
+            [in, cutAt, stallAt, slow](size_t offset, size_t length, httplib::DataSink& sink) {
                 if (cutAt && offset >= *cutAt) {
                     return false;  // closes the connection before the announced length
+                }
+                if (stallAt && offset >= *stallAt) {
+                    stall();
+                    return false;
                 }
                 size_t chunk = std::min<size_t>(length, slow ? 1024 : 256 * 1024);
                 if (cutAt) {
                     chunk = std::min(chunk, *cutAt - offset);
+                }
+                if (stallAt) {
+                    chunk = std::min(chunk, *stallAt - offset);
                 }
                 if (slow) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -25,7 +25,8 @@ public:
             scheduled_ = true;
         }
         if (schedule) {
-            QMetaObject::invokeMethod(this, [this] { runBatch(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { runBatch(); }, Qt::QueuedConnection);
         }
     }
 
@@ -61,7 +62,8 @@ private:
                 return;
             }
         }
-        QMetaObject::invokeMethod(this, [this] { runBatch(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { runBatch(); }, Qt::QueuedConnection);
     }
 
     std::mutex mutex_;
