@@ -62,6 +62,10 @@ struct Options {
     fs::path accessLog;
     // Every request outside this path prefix is answered 301 to the same path under it.
     std::string movedTo;
+    // Installer queries answer this status (with a JSON body) instead of their own.
+    int installerStatus = 0;
+    // Installer queries name this text as the checksum instead of the file's.
+    std::optional<std::string> sha256;
 };
 
 constexpr const char* kUsage =
@@ -69,6 +73,7 @@ constexpr const char* kUsage =
     "                       [--status N] [--not-json] [--close-midway] [--slow-download]\n"
     "                       [--stall-after BYTES] [--fail-once-at BYTE] [--ignore-range]\n"
     "                       [--backlog N] [--access-log FILE] [--moved-to PREFIX]\n"
+    "                       [--installer-status N] [--sha256 TEXT]\n"
     "  --port 0 picks a free port; the address is printed once the server listens.\n";
 
 std::optional<Options> parseOptions(int argc, char** argv) {
@@ -136,6 +141,16 @@ std::optional<Options> parseOptions(int argc, char** argv) {
                                        : options.backlog) = n;
         } else if (arg == "--ignore-range") {
             options.ignoreRange = true;
+        } else if (arg == "--installer-status") {
+            if (!number(options.installerStatus) || options.installerStatus < 100 ||
+                options.installerStatus > 599) {
+                return std::nullopt;
+            }
+        } else if (arg == "--sha256") {
+            options.sha256 = value();
+            if (!options.sha256) {
+                return std::nullopt;
+            }
         } else if (arg == "--moved-to") {
             const auto text = value();
             if (!text || text->empty() || (*text)[0] != '/') {
@@ -405,13 +420,19 @@ private:
         if (notJson(res)) {
             return;
         }
+        if (options_.installerStatus != 0) {
+            setJson(res, options_.installerStatus, {{"status", options_.installerStatus}});
+            return;
+        }
         const fs::path path = installerPath(name, version, file);
         std::error_code error;
         if (!fs::is_regular_file(path, error)) {
             setNotFound(res, "installer " + file);
             return;
         }
-        setJson(res, 200, {{"size", fs::file_size(path, error)}, {"sha256", sha256Hex(path)}});
+        setJson(res, 200,
+                {{"size", fs::file_size(path, error)},
+                 {"sha256", options_.sha256.value_or(sha256Hex(path))}});
     }
 
     void installerFile(const std::string& name, const std::string& version, const std::string& file,
