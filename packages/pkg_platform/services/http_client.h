@@ -102,12 +102,23 @@ public:
     HttpReply* get(const QString& url);
     HttpReply* put(const QString& url, const QByteArray& body = QByteArray());
 
-    // GET url streamed into a temporary file beside targetPath, which replaces targetPath
-    // only when the answer is 2xx, complete, flushed to disk and, when expectedSha256 (hex)
-    // is given, matching it. On any failure the temporary file is removed and an existing
-    // targetPath is left as it was.
+    // GET url streamed into the hidden partial file beside targetPath (partialPath), which
+    // replaces targetPath only when the answer is 2xx, complete, flushed to disk and, when
+    // expectedSha256 (hex) is given, matching it; the hash is taken while the bytes arrive.
+    // A body cut short (connection lost, stalled, the reply destroyed) keeps the partial
+    // file when the answer named an ETag or Last-Modified; the next download of the same
+    // url into the same target continues it with Range and If-Range (a 200 starts over).
+    // cancel(), a checksum mismatch or a write error remove it. An existing targetPath is
+    // left as it was on every failure.
     HttpReply* download(const QString& url, const QString& targetPath,
                         const QString& expectedSha256 = QString());
+
+    // The partial file of a download into targetPath; its address and validator are kept
+    // beside it in partialPath + ".meta".
+    static QString partialPath(const QString& targetPath);
+    // Removes the partial files in folder last written more than maxAgeDays ago; how many
+    // were removed.
+    static int removeStalePartials(const QString& folder, int maxAgeDays = 7);
 
 private:
     HttpReply* start(HttpReply* reply, std::shared_ptr<detail::HttpTransfer> transfer);
