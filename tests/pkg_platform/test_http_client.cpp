@@ -553,7 +553,8 @@ private slots:
         QStringList content = downloadsContent();
         content.sort();
         QCOMPARE(content, expected);
-        QVERIFY(QFileInfo(partial()).size() > 0);
+        // Buffered bytes reach the file once the worker has stopped the transfer.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(partial()).size() > 0, 10000);
     }
 
     void cleanupTestCase() { server_.stop(); }
