@@ -70,7 +70,9 @@ struct Repository {
         }
         big.close();
 
-        server.start(QStringLiteral(DEMO_REPOSITORY), {"--port", "0", "--data", data});
+        // The listen queue of many small servers: the checks must share a few connections.
+        server.start(QStringLiteral(DEMO_REPOSITORY),
+                     {"--port", "0", "--data", data, "--backlog", "5"});
         server.waitForStarted();
         QByteArray output;
         while (base.isEmpty() && server.waitForReadyRead(10000)) {
@@ -104,6 +106,7 @@ void BM_TwoHundredChecks(benchmark::State& state) {
     Repository::instance();
     pkg_widgets::ZMPubDevVersion::setCheckDelayMs(0);
     qint64 longestStallUs = 0;
+    int failed = 0;
     for (auto _ : state) {
         QWidget page;
         int open = kChecks;
@@ -117,7 +120,10 @@ void BM_TwoHundredChecks(benchmark::State& state) {
                 });
             auto* check = new pkg_widgets::ZMPubDevVersion(tile);
             QObject::connect(check, &pkg_widgets::ZMPubDevVersion::checked, &page,
-                             [&open] { --open; });
+                             [&open, &failed, check] {
+                                 --open;
+                                 failed += check->hasFailed() ? 1 : 0;
+                             });
         }
         // A 1 ms heartbeat: any longer gap between beats is time the loop was busy.
         QElapsedTimer clock;
@@ -137,6 +143,8 @@ void BM_TwoHundredChecks(benchmark::State& state) {
         beat.stop();
     }
     state.counters["longest_stall_ms"] = double(longestStallUs) / 1000.0;
+    // Every check must be answered: a failure here is a connection that was dropped.
+    state.counters["failed_checks"] = failed;
 }
 
 void BM_Download200MB(benchmark::State& state) {
@@ -178,8 +186,34 @@ void BM_Download200MB_Curl(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kInstallerBytes);
 }
 
+// Runs a tool to its end with its output discarded; whether it succeeded.
+bool run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+// The floor of a download that is verified and on disk.
+void BM_Download200MB_CurlSha256Sync(benchmark::State& state) {
+    Repository& repository = Repository::instance();
+    const QString url = repository.base + "/installers/big/versions/2.0.0/big.dmg";
+    QTemporaryDir target;
+    const QString file = target.filePath("big.dmg");
+    for (auto _ : state) {
+        if (!run("curl", {"-s", "-o", file, url}) || !run("sha256sum", {file}) ||
+            !run("sync", {})) {
+            state.SkipWithError("curl, sha256sum or sync failed");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kInstallerBytes);
+}
+
 BENCHMARK(BM_TwoHundredChecks)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Download200MB_Curl)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Download200MB_CurlSha256Sync)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Download200MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -63,6 +64,7 @@ private:
     }
     QString recordLog() const { return data_.filePath(QStringLiteral("records.log")); }
     QString target() const { return downloads_->filePath(kInstaller); }
+    QString partial() const { return HttpClient::partialPath(target()); }
     QStringList downloadsContent() const {
         return QDir(downloads_->path())
             .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -208,6 +210,108 @@ private slots:
         QCOMPARE(statuses, QList<int>{200});
     }
 
+    // Two hundred queries at once against a server with a listen queue of five: they share
+    // a few kept-alive connections, and none fails for waiting for one.
+    void burstAgainstSmallListenQueue() {
+        ServerProcess server;
+        const QString base = startServer(server, {"--backlog", "5"});
+        QVERIFY(!base.isEmpty());
+        PubRepository repository(base);
+        QList<HttpReply*> replies;
+        for (int i = 0; i < 200; ++i) {
+            replies << repository.queryPackage(kPackage);
+        }
+        int answered = 0;
+        QStringList failures;
+        for (HttpReply* reply : replies) {
+            reply->onFinished(&repository, [&](HttpReply& r) {
+                ++answered;
+                if (!r.succeeded() || r.response().status != 200) {
+                    failures << r.errorText() + QString::number(r.response().status);
+                }
+            });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(answered, 200, 60000);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    }
+
+    // No byte for the stall bound fails the request with a message that says so; a slow
+    // transfer that keeps moving is never cut.
+    void stallBound_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("download");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("query answer stalls") << QStringList{"--stall-after", "0"} << false << true;
+        QTest::newRow("download stalls mid-body")
+            << QStringList{"--stall-after", "100000"} << true << true;
+        QTest::newRow("slow download keeps moving")
+            << QStringList{"--slow-download", "--fail-once-at", "8192"} << true << false;
+    }
+    void stallBound() {
+        QFETCH(QStringList, options);
+        QFETCH(bool, download);
+        QFETCH(bool, failed);
+        ServerProcess server;
+        const QString base = startServer(server, options);
+        QVERIFY(!base.isEmpty());
+        HttpClient::setDefaultStallTimeoutMs(300);
+        PubRepository repository(base);
+        HttpClient::setDefaultStallTimeoutMs(HttpClient::kStallTimeoutMs);
+        HttpReply* reply =
+            download ? repository.downloadInstaller(kPackage, kVersion, kInstaller, target())
+                     : repository.queryPackage(kPackage);
+        QVERIFY(waitFor(reply));
+        if (failed) {
+            QVERIFY(!reply->succeeded());
+            QVERIFY2(
+                reply->errorText().endsWith(QStringLiteral("The server stopped sending for 0.3 s")),
+                qPrintable(reply->errorText()));
+            // What arrived stays for a resume.
+            QCOMPARE(QFileInfo(partial()).size(), download ? 100000 : 0);
+        } else {
+            // Cut at byte 8192 after 800 ms of slow sending: the transfer ran well past the
+            // bound while bytes kept coming.
+            QVERIFY(!reply->succeeded());
+            QVERIFY2(!reply->errorText().contains(QStringLiteral("stopped sending")),
+                     qPrintable(reply->errorText()));
+        }
+    }
+
+    void overallLimitOfQueries() {
+        ServerProcess server;
+        const QString base = startServer(server, {"--delay-ms", "3000"});
+        QVERIFY(!base.isEmpty());
+        HttpClient client(200);
+        client.setTotalTimeoutMs(300);
+        HttpReply* reply = client.get(base + "/api/packages/app");
+        QVERIFY(waitFor(reply));
+        QVERIFY(!reply->succeeded());
+        QVERIFY2(reply->errorText().contains(QStringLiteral("timed out"), Qt::CaseInsensitive),
+                 qPrintable(reply->errorText()));
+    }
+
+    // A server that moved answers the queries through its redirect; the download takes the
+    // redirect as its (failed) answer.
+    void queriesFollowRedirects() {
+        ServerProcess server;
+        const QString base = startServer(server, {"--moved-to", "/v2"});
+        QVERIFY(!base.isEmpty());
+        PubRepository repository(base);
+        HttpReply* query = repository.queryPackage(kPackage);
+        QVERIFY(waitFor(query));
+        QVERIFY2(query->succeeded(), qPrintable(query->errorText()));
+        QCOMPARE(query->response().status, 200);
+        QCOMPARE(PubRepository::parsePackageAnswer(query->response()).version, kVersion);
+        HttpReply* installer = repository.queryInstaller(kPackage, kVersion, kInstaller);
+        QVERIFY(waitFor(installer));
+        QCOMPARE(installer->response().status, 200);
+        HttpReply* download =
+            repository.downloadInstaller(kPackage, kVersion, kInstaller, target());
+        QVERIFY(waitFor(download));
+        QVERIFY(!download->succeeded());
+        QCOMPARE(download->response().status, 301);
+    }
+
     void redirectIsNotFollowed() {
         ServerProcess server;
         const QString base = startServer(server, {"--status", "302"});
@@ -284,20 +388,24 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("sha256");
         QTest::addColumn<QString>("error");
-        QTest::newRow("404") << QStringList{} << "missing.dmg" << QString() << "HTTP status 404";
+        QTest::addColumn<bool>("keepsPartial");
+        QTest::newRow("404") << QStringList{} << "missing.dmg" << QString() << "HTTP status 404"
+                             << false;
         QTest::newRow("500") << QStringList{"--status", "500"} << kInstaller << QString()
-                             << "HTTP status 500";
+                             << "HTTP status 500" << false;
         QTest::newRow("redirect") << QStringList{"--status", "301"} << kInstaller << QString()
-                                  << "HTTP status 301";
-        QTest::newRow("closed midway")
-            << QStringList{"--close-midway"} << kInstaller << QString() << "GET http://127.0.0.1:";
+                                  << "HTTP status 301" << false;
+        // Cut short: the hidden partial file stays for a resume.
+        QTest::newRow("closed midway") << QStringList{"--close-midway"} << kInstaller << QString()
+                                       << "GET http://127.0.0.1:" << true;
         QTest::newRow("checksum mismatch")
-            << QStringList{} << kInstaller << QString(64, u'0') << "Checksum mismatch";
+            << QStringList{} << kInstaller << QString(64, u'0') << "Checksum mismatch" << false;
     }
     void failedDownloadWritesNothing() {
         QFETCH(QStringList, options);
         QFETCH(QString, file);
         QFETCH(QString, sha256);
+        QFETCH(bool, keepsPartial);
         QFETCH(QString, error);
         ServerProcess server;
         const QString base = startServer(server, options);
@@ -310,7 +418,82 @@ private slots:
         QVERIFY2(reply->errorText().contains(error), qPrintable(reply->errorText()));
         QCOMPARE(reply->filePath(), QString());
         QCOMPARE(readFile(target()), QByteArray("an older installer"));
+        QStringList expected{kInstaller};
+        if (keepsPartial) {
+            expected << QFileInfo(partial()).fileName()
+                     << QFileInfo(partial()).fileName() + ".meta";
+            QCOMPARE(readFile(partial()), installer_.left(installer_.size() / 2));
+        }
+        QStringList content = downloadsContent();
+        content.sort();
+        expected.sort();
+        QCOMPARE(content, expected);
+    }
+
+    // A download cut short continues with a Range request guarded by If-Range; a server
+    // that answers 200 instead starts it over. The checksum covers the whole file either way.
+    void resume_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::newRow("continued") << QStringList{"--fail-once-at", "200000"} << 206;
+        QTest::newRow("server ignores Range")
+            << QStringList{"--fail-once-at", "200000", "--ignore-range"} << 200;
+    }
+    void resume() {
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
+        const QString log = data_.filePath("access.log");
+        QFile::remove(log);
+        ServerProcess server;
+        const QString base = startServer(server, options + QStringList{"--access-log", log});
+        QVERIFY(!base.isEmpty());
+        PubRepository repository(base);
+        const QString sha =
+            QCryptographicHash::hash(installer_, QCryptographicHash::Sha256).toHex();
+        HttpReply* first =
+            repository.downloadInstaller(kPackage, kVersion, kInstaller, target(), sha);
+        QVERIFY(waitFor(first));
+        QVERIFY(!first->succeeded());
+        QCOMPARE(QFileInfo(partial()).size(), 200000);
+
+        HttpReply* second =
+            repository.downloadInstaller(kPackage, kVersion, kInstaller, target(), sha);
+        QSignalSpy progress(second, &HttpReply::progress);
+        QVERIFY(waitFor(second));
+        QVERIFY2(second->succeeded(), qPrintable(second->errorText()));
+        QCOMPARE(second->response().status, status);
+        QCOMPARE(readFile(target()), installer_);
+        QCOMPARE(second->sha256(), sha);
         QCOMPARE(downloadsContent(), QStringList{kInstaller});
+        // Progress counts the whole file, the part already held included.
+        QCOMPARE(progress.last().at(0).toLongLong(), installer_.size());
+        QCOMPARE(progress.last().at(1).toLongLong(), installer_.size());
+        const QStringList requests =
+            QString::fromUtf8(readFile(log)).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(requests.size(), 2);
+        QVERIFY2(requests.at(0).endsWith(QStringLiteral(" -")), qPrintable(requests.at(0)));
+        // The Range is asked for either way; the server decides.
+        QVERIFY2(requests.at(1).endsWith(QStringLiteral(" bytes=200000-")),
+                 qPrintable(requests.at(1)));
+    }
+
+    void stalePartialsAreRemoved() {
+        const QString old = downloads_->filePath(".old.dmg.part");
+        const QString fresh = downloads_->filePath(".fresh.dmg.part");
+        writeFile(old, "old");
+        writeFile(old + ".meta", "old");
+        writeFile(fresh, "fresh");
+        writeFile(downloads_->filePath("kept.dmg"), "an installer");
+        const QDateTime eightDaysAgo = QDateTime::currentDateTime().addDays(-8);
+        for (const QString& path : {old, old + ".meta", downloads_->filePath("kept.dmg")}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(eightDaysAgo, QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(HttpClient::removeStalePartials(downloads_->path()), 2);
+        QStringList content = downloadsContent();
+        content.sort();
+        QCOMPARE(content, (QStringList{".fresh.dmg.part", "kept.dmg"}));
     }
 
     void emptyInstallerGivesEmptyFile() {
@@ -352,8 +535,9 @@ private slots:
         QCOMPARE(downloadsContent(), QStringList());
     }
 
-    // A reply destroyed mid-transfer stops it; its fragment goes and nothing is delivered.
-    void destroyedReplyStopsTransfer() {
+    // A reply destroyed mid-transfer (the program quitting) stops it; what arrived stays as
+    // the hidden partial file, for a resume.
+    void destroyedReplyKeepsPartialFile() {
         ServerProcess server;
         const QString base = startServer(server, {"--slow-download"});
         QVERIFY(!base.isEmpty());
@@ -363,7 +547,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toLongLong() > 0,
                                  10000);
         delete reply;
-        QTRY_COMPARE_WITH_TIMEOUT(downloadsContent(), QStringList(), 10000);
+        QStringList expected{QFileInfo(partial()).fileName(),
+                             QFileInfo(partial()).fileName() + ".meta"};
+        expected.sort();
+        QStringList content = downloadsContent();
+        content.sort();
+        QCOMPARE(content, expected);
+        // Buffered bytes reach the file once the worker has stopped the transfer.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(partial()).size() > 0, 10000);
     }
 
     void cleanupTestCase() { server_.stop(); }

@@ -131,10 +131,6 @@ private slots:
             << "app";
         QTest::newRow("no latest") << 200 << "application/json" << QByteArray("{}") << true << "-"
                                    << "";
-        QTest::newRow("version not a text")
-            << 200 << "application/json" << QByteArray(R"({"latest":{"pubspec":{"version":12}}})")
-            << true << "-"
-            << "";
         QTest::newRow("array") << 200 << "application/json" << QByteArray("[1]") << false << "-"
                                << "";
         QTest::newRow("not json type") << 200 << "text/plain" << full << false << "-"
@@ -155,10 +151,19 @@ private slots:
         QCOMPARE(answer.name, name);
     }
 
-    void brokenJsonPackageAnswerThrows() {
+    void brokenPackageAnswerThrows_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("broken json") << QByteArray("{\"latest\":");
+        // Present but not a text fails the check, as a version that does not parse does.
+        QTest::newRow("version is a number")
+            << QByteArray(R"({"latest":{"pubspec":{"version":12}}})");
+        QTest::newRow("version is null")
+            << QByteArray(R"({"latest":{"pubspec":{"version":null}}})");
+    }
+    void brokenPackageAnswerThrows() {
+        QFETCH(QByteArray, body);
         QVERIFY_THROWS_EXCEPTION(
-            std::runtime_error,
-            PubRepository::parsePackageAnswer({200, "application/json", "{\"latest\":"}));
+            std::runtime_error, PubRepository::parsePackageAnswer({200, "application/json", body}));
     }
 
     void installerAnswer_data() {
@@ -167,19 +172,31 @@ private slots:
         QTest::addColumn<bool>("exists");
         QTest::addColumn<qint64>("size");
         QTest::addColumn<QString>("sha256");
+        QTest::addColumn<bool>("malformed");
         const QString sha(64, u'a');
         QTest::newRow("complete") << 200
                                   << QByteArray(R"({"size":12,"sha256":")") + sha.toLatin1() + "\"}"
-                                  << true << qint64(12) << sha;
-        QTest::newRow("empty object") << 200 << QByteArray("{}") << true << qint64(-1) << "";
-        QTest::newRow("upper-case hex ignored")
-            << 200 << QByteArray(R"({"sha256":")") + QString(64, u'A').toLatin1() + "\"}" << true
-            << qint64(-1) << "";
-        QTest::newRow("short hex ignored")
-            << 200 << QByteArray(R"({"sha256":"abc"})") << true << qint64(-1) << "";
-        QTest::newRow("404") << 404 << QByteArray("{}") << false << qint64(-1) << "";
-        QTest::newRow("broken json") << 200 << QByteArray("{") << false << qint64(-1) << "";
-        QTest::newRow("not an object") << 200 << QByteArray("true") << false << qint64(-1) << "";
+                                  << true << qint64(12) << sha << false;
+        QTest::newRow("empty object")
+            << 200 << QByteArray("{}") << true << qint64(-1) << "" << false;
+        QTest::newRow("upper-case hex accepted")
+            << 200
+            << QByteArray(R"({"sha256":")") + QString(32, u'A').toLatin1() +
+                   "0123456789abcDEF0123456789ABCdef\"}"
+            << true << qint64(-1) << QString(32, u'a') + "0123456789abcdef0123456789abcdef"
+            << false;
+        QTest::newRow("short hex is malformed")
+            << 200 << QByteArray(R"({"sha256":"abc"})") << true << qint64(-1) << "" << true;
+        QTest::newRow("not hex is malformed")
+            << 200 << QByteArray(R"({"sha256":")") + QString(64, u'g').toLatin1() + "\"}" << true
+            << qint64(-1) << "" << true;
+        QTest::newRow("a number is malformed")
+            << 200 << QByteArray(R"({"sha256":12})") << true << qint64(-1) << "" << true;
+        QTest::newRow("404") << 404 << QByteArray("{}") << false << qint64(-1) << "" << false;
+        QTest::newRow("broken json")
+            << 200 << QByteArray("{") << false << qint64(-1) << "" << false;
+        QTest::newRow("not an object")
+            << 200 << QByteArray("true") << false << qint64(-1) << "" << false;
     }
     void installerAnswer() {
         QFETCH(int, status);
@@ -187,11 +204,13 @@ private slots:
         QFETCH(bool, exists);
         QFETCH(qint64, size);
         QFETCH(QString, sha256);
+        QFETCH(bool, malformed);
         const InstallerAnswer answer =
             PubRepository::parseInstallerAnswer({status, "application/json", body});
         QCOMPARE(answer.exists, exists);
         QCOMPARE(answer.size, size);
         QCOMPARE(answer.sha256, sha256);
+        QCOMPARE(!answer.sha256Error.isEmpty(), malformed);
     }
 };
 

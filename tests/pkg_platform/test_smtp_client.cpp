@@ -97,7 +97,7 @@ MailMessage feedbackMail() {
     return message;
 }
 
-enum class Relay { StartTls, Plain, Refusing, Silent, Closed };
+enum class Relay { StartTls, Plain, Refusing, Silent, Closed, StallsInData };
 
 }  // namespace
 
@@ -233,6 +233,12 @@ private slots:
             << Relay::StartTls << "other-ca.pem" << mail << "certificate";
         QTest::newRow("refused recipient") << Relay::Refusing << "test-ca.pem" << mail << "550";
         QTest::newRow("relay never answers") << Relay::Silent << "test-ca.pem" << mail << "timeout";
+        // Larger than the socket buffers, so the sending itself stops.
+        MailMessage large = mail;
+        large.attachments.first().data = QByteArray(16 * 1024 * 1024, 'x');
+        QTest::newRow("relay stops reading during DATA")
+            << Relay::StallsInData << "test-ca.pem" << large
+            << "The relay stopped responding for 2 s";
         QTest::newRow("connection refused")
             << Relay::Closed << "test-ca.pem" << mail << "127.0.0.1";
         MailMessage nobody = mail;
@@ -271,11 +277,14 @@ private slots:
             case Relay::Closed:
                 port = socket_fixtures::closedPort();
                 break;
+            case Relay::StallsInData:
+                port = startRelay(relay, tls + QStringList{"--stall-data"});
+                break;
         }
         QVERIFY(port != 0);
 
         SmtpClient client;
-        SmtpReply* reply = client.send({"127.0.0.1", port, cert(authority), 1000}, message);
+        SmtpReply* reply = client.send({"127.0.0.1", port, cert(authority), 1000, 2000}, message);
         QVERIFY(sendAndWait(reply));
         QVERIFY(!reply->succeeded());
         QVERIFY2(reply->errorText().contains(error, Qt::CaseInsensitive),

@@ -32,6 +32,11 @@ public:
               body.toUtf8());
     }
 
+    // The package answer exactly as given.
+    void publishRaw(const QString& name, const QByteArray& json) {
+        write(data() + QStringLiteral("/packages/") + name + QStringLiteral(".json"), json);
+    }
+
     // An installer of the package's version, for an Arm and an Intel machine.
     void addInstallers(const QString& name, const QString& version, const QString& description,
                        const QByteArray& bytes = QByteArrayLiteral("installer bytes")) {

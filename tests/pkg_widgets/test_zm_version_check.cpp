@@ -62,6 +62,9 @@ private slots:
         repository_.publish("beta", "1.2.0-beta", "Tools - beta");
         repository_.addInstallers("beta", "1.2.0-beta", "Tools - beta");
         repository_.publish("nolatest", "", "");
+        repository_.publishRaw(
+            "numbered",
+            R"({"latest":{"pubspec":{"name":"numbered","version":2,"description":"Tools"}}})");
         QVERIFY(repository_.start());
         // The widgets read the repository address from the working folder.
         QFile env(workingFolder_.filePath("dart_zm.env"));
@@ -130,6 +133,16 @@ private slots:
         QVERIFY(!check->result().error.isEmpty());
     }
 
+    void versionThatIsNotATextFails() {
+        QStringList received;
+        const auto check =
+            runCheck(repository_.baseUrl(), installed("numbered", "1.0.0"), false, &received);
+        QVERIFY2(check->result().error.contains(QStringLiteral("not a text")),
+                 qPrintable(check->result().error));
+        QVERIFY(received.isEmpty());
+        QVERIFY(!check->result().offered);
+    }
+
     void refusedConnectionFails() {
         const auto check = runCheck(refusedAddress(), installed("same", "1.0.0"), false);
         QVERIFY(!check->result().error.isEmpty());
@@ -139,18 +152,34 @@ private slots:
         QTest::addColumn<QStringList>("faults");
         QTest::addColumn<bool>("failed");
         QTest::addColumn<bool>("answered");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<bool>("installerFailed");
         // Connected at once, answered after two seconds: still an answer.
-        QTest::newRow("slow answer") << QStringList{"--delay-ms", "2000"} << false << true;
-        QTest::newRow("not JSON: nothing to act on") << QStringList{"--not-json"} << false << false;
-        QTest::newRow("server error") << QStringList{"--status", "500"} << true << false;
-        QTest::newRow("redirect is not followed")
-            << QStringList{"--status", "302"} << true << false;
+        QTest::newRow("slow answer")
+            << QStringList{"--delay-ms", "2000"} << false << true << true << false;
+        QTest::newRow("not JSON: nothing to act on")
+            << QStringList{"--not-json"} << false << false << false << false;
+        QTest::newRow("server error")
+            << QStringList{"--status", "500"} << true << false << false << false;
+        QTest::newRow("endless redirect")
+            << QStringList{"--status", "302"} << true << false << false << false;
+        // A server that moved (to https, say) keeps answering through its redirect.
+        QTest::newRow("301 is followed")
+            << QStringList{"--moved-to", "/v2"} << false << true << true << false;
+        QTest::newRow("installer query 500 offers nothing")
+            << QStringList{"--installer-status", "500"} << false << true << false << true;
+        QTest::newRow("installer query 403 offers nothing")
+            << QStringList{"--installer-status", "403"} << false << true << false << true;
+        QTest::newRow("installer query 204 offers")
+            << QStringList{"--installer-status", "204"} << false << true << true << false;
     }
 
     void faults() {
         QFETCH(QStringList, faults);
         QFETCH(bool, failed);
         QFETCH(bool, answered);
+        QFETCH(bool, offered);
+        QFETCH(bool, installerFailed);
         RepositoryFixture faulty;
         faulty.publish("newer", "2.0.0", "Tools - newer");
         faulty.addInstallers("newer", "2.0.0", "Tools - newer");
@@ -158,6 +187,8 @@ private slots:
         const auto check = runCheck(faulty.baseUrl(), installed("newer", "1.0.0"), false);
         QCOMPARE(!check->result().error.isEmpty(), failed);
         QCOMPARE(check->result().latest.has_value(), answered);
+        QCOMPARE(check->result().offered, offered);
+        QCOMPARE(!check->result().installerError.isEmpty(), installerFailed);
     }
 
     // The usage record names package, version, user and host, each as one path segment.

@@ -98,6 +98,26 @@ private slots:
         }
     }
 
+    void timeoutOption_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("timeoutMs");  // -1: refused
+        QTest::newRow("default") << QStringList{"--check-updates"} << 60000;
+        QTest::newRow("seconds") << QStringList{"--check-updates", "--timeout", "2"} << 2000;
+        QTest::newRow("fraction") << QStringList{"--check-updates", "--timeout=0.5"} << 500;
+        QTest::newRow("zero") << QStringList{"--check-updates", "--timeout", "0"} << -1;
+        QTest::newRow("not a number") << QStringList{"--check-updates", "--timeout", "x"} << -1;
+        QTest::newRow("without --check-updates") << QStringList{"--list", "--timeout", "2"} << -1;
+    }
+    void timeoutOption() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, timeoutMs);
+        const CommandLine line = CommandLine::parse(QStringList{"skarvel"} + arguments);
+        QCOMPARE(line.error.isEmpty(), timeoutMs >= 0);
+        if (timeoutMs >= 0) {
+            QCOMPARE(line.timeoutMs, timeoutMs);
+        }
+    }
+
     void listJson() {
         const Run run = runSkarvel({"--list", "--json", "--applications", fixture_.root()});
         QCOMPARE(run.exitCode, 0);
@@ -218,6 +238,30 @@ private slots:
         QVERIFY(rows.at(0).startsWith(QStringLiteral("alpha\t0.1.0\t-\t-\tfailed: ")));
         QVERIFY(rows.at(1).endsWith(QStringLiteral("\toffered")));
         QCOMPARE(rows.at(2), QStringLiteral("skarvel\t1.1.19\t1.1.19\t-\t-"));
+    }
+
+    // A server that accepts and then says nothing: the run ends at the limit, with every
+    // unanswered check reported as failed.
+    void checkUpdatesTimeout() {
+        RepositoryFixture repository;
+        repository.publish("zeta", "1.3.0", "Viewer - media manager");
+        QVERIFY(repository.start({"--stall-after", "0"}));
+        QTemporaryDir working;
+        QFile env(working.filePath("dart_zm.env"));
+        QVERIFY(env.open(QIODevice::WriteOnly));
+        env.write(("PUBLISH_TO=" + repository.baseUrl() + "\n").toUtf8());
+        env.close();
+        const Run run =
+            runSkarvel({"--check-updates", "--timeout", "2", "--applications", fixture_.root()},
+                       QString(), working.path());
+        QCOMPARE(run.exitCode, 1);
+        const QStringList rows = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), 3);
+        for (const QString& row : rows) {
+            QVERIFY2(row.endsWith(QStringLiteral("\t-\t-\tfailed: No answer within 2 s")),
+                     qPrintable(row));
+        }
+        QVERIFY(rows.at(1).startsWith(QStringLiteral("zeta\t1.2.0+7\t")));
     }
 
     void helpAndVersion() {

@@ -6,10 +6,13 @@
 
 #include "../pkg_widgets/repository_fixture.h"
 #include "models/download_model.h"
+#include "models/download_register.h"
 #include "pkg_application_scaffold/widgets/zm_message_bar.h"
 #include "pkg_core/filesystem/zm_paths.h"
 #include "pkg_core_ui/utils/zm_file_open.h"
 #include "pkg_local_services/services/cpu_architecture_service.h"
+#include "pkg_platform/services/http_client.h"
+#include "pkg_state_management/common/zm_provider.h"
 #include "pkg_widgets/widgets/zm_circular_progress_indicator.h"
 #include "pkg_widgets/widgets/zm_icon_button.h"
 #include "vo/app_info.h"
@@ -41,13 +44,16 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     }
 }
 
-// A tile's download widget for an installed Tool Suite 2.0.0.
+// A tile's download widget for an installed Tool Suite 2.0.0; below the page's register when
+// one is given.
 struct Tile {
     QWidget host;
     DownloadWidget* widget;
     DownloadButton* button = nullptr;
 
-    explicit Tile(const QString& latest, const QString& description = kDescription) {
+    explicit Tile(const QString& latest, const QString& description = kDescription,
+                  QWidget* page = nullptr)
+        : host(page) {
         const AppInfo app(QStringLiteral("/Applications/ToolSuite.app"), QColor(Qt::blue),
                           description, QStringLiteral("tool_suite"), QStringLiteral("2.0.0"));
         widget = new DownloadWidget(
@@ -253,6 +259,166 @@ private slots:
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFileInfo::exists(QDir::home().filePath("evil Installer-2.1.0+5.dmg")));
         QVERIFY(opened_.isEmpty());
+    }
+
+    // A home without a Downloads folder gets one, as a browser does.
+    void missingDownloadsFolderIsCreated() {
+        QVERIFY(QDir(downloads()).removeRecursively());
+        pkg_core::ZMPaths::resetForTesting();
+        Tile tile(QStringLiteral("2.1.0+5"));
+        const auto [path, error] = tile.download();
+        QCOMPARE(error, QString());
+        QCOMPARE(path, QDir(downloads()).filePath("Tool Suite Installer-2.1.0+5.dmg"));
+        QCOMPARE(readFile(path), kInstaller);
+    }
+
+    // The message bar says where the file went and shows it in the file manager; a file the
+    // system cannot open is named with its place.
+    void outcomeMessage_data() {
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("opened") << true;
+        QTest::newRow("the system cannot open it") << false;
+    }
+    void outcomeMessage() {
+        QFETCH(bool, opens);
+        pkg_core_ui::ZMFileOpen::setOpener([this, opens](const QString& path) {
+            opened_ << path;
+            return opens;
+        });
+        QStringList revealed;
+        skarvel::DownloadModel::setRevealer([&revealed](const QString& path) {
+            revealed << path;
+            return true;
+        });
+        Tile tile(QStringLiteral("2.1.0+5"));
+        const auto [path, error] = tile.download();
+        pkg_core_ui::ZMFileOpen::setOpener([this](const QString& p) {
+            opened_ << p;
+            return true;
+        });
+        QCOMPARE(opened_, QStringList{path});
+        auto* bar = pkg_application_scaffold::ZMMessageBar::current(tile.host.window());
+        QVERIFY(bar != nullptr);
+        if (opens) {
+            QCOMPARE(error, QString());
+            QCOMPARE(bar->text(),
+                     QStringLiteral("Saved Tool Suite Installer-2.1.0+5.dmg in Downloads"));
+        } else {
+            QVERIFY(!error.isEmpty());
+            QVERIFY2(bar->text().contains(QStringLiteral("could not open")) &&
+                         bar->text().contains(path),
+                     qPrintable(bar->text()));
+        }
+        QVERIFY(bar->actionButton() != nullptr);
+        bar->actionButton()->click();
+        skarvel::DownloadModel::setRevealer({});
+        QCOMPARE(revealed, QStringList{path});
+    }
+
+    // The installer query's checksum in either case is checked; a malformed one stops the
+    // download before it starts.
+    void checksumFromTheQuery_data() {
+        const QString right =
+            QCryptographicHash::hash(kInstaller, QCryptographicHash::Sha256).toHex();
+        QTest::addColumn<QString>("sha256");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("upper case, matching") << right.toUpper() << QString();
+        QTest::newRow("upper case, not matching")
+            << QString(64, QLatin1Char('A')) << QStringLiteral("Checksum mismatch");
+        QTest::newRow("malformed")
+            << QStringLiteral("not-a-checksum") << QStringLiteral("malformed SHA-256");
+    }
+    void checksumFromTheQuery() {
+        QFETCH(QString, sha256);
+        QFETCH(QString, error);
+        RepositoryFixture faulty;
+        faulty.publish("tool_suite", "2.1.0+5", kDescription);
+        faulty.addInstallers("tool_suite", "2.1.0+5", kDescription, kInstaller);
+        QVERIFY(faulty.start({"--sha256", sha256}));
+        skarvel::DownloadModel model;
+        QSignalSpy finished(&model, &skarvel::DownloadModel::finished);
+        model.startInstaller(faulty.baseUrl(), "tool_suite", "2.1.0+5",
+                             "Tool Suite Installer-2.1.0+5.dmg", kDescription, true);
+        QVERIFY(finished.wait(15000));
+        const QString why = finished.at(0).at(1).toString();
+        const QString target = QDir(downloads()).filePath("Tool Suite Installer-2.1.0+5.dmg");
+        if (error.isEmpty()) {
+            QCOMPARE(why, QString());
+            QCOMPARE(readFile(target), kInstaller);
+        } else {
+            QVERIFY2(why.contains(error), qPrintable(why));
+            QVERIFY(QDir(downloads()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+            QVERIFY(opened_.isEmpty());
+        }
+    }
+
+    // The ring is the cancel button: a click on it or Escape while the button has focus
+    // stops the download, removes what it wrote and says so.
+    void cancel_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("click on the ring") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void cancel() {
+        QFETCH(bool, escape);
+        RepositoryFixture slow;
+        slow.publish("tool_suite", "2.1.0+5", kDescription);
+        slow.addInstallers("tool_suite", "2.1.0+5", kDescription, QByteArray(200 * 1024, 'i'));
+        QVERIFY(slow.start({"--slow-download"}));
+        Tile tile(QStringLiteral("2.1.0+5"));
+        skarvel::DownloadModel& model = tile.button->model();
+        QSignalSpy finished(&model, &skarvel::DownloadModel::finished);
+        model.startInstaller(slow.baseUrl(), "tool_suite", "2.1.0+5",
+                             "Tool Suite Installer-2.1.0+5.dmg", kDescription, true);
+        QTRY_VERIFY_WITH_TIMEOUT(model.progress() > 0, 15000);
+        QTRY_VERIFY(tile.button->indicator()->isVisible());
+        QVERIFY(!QDir(downloads()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        if (escape) {
+            tile.button->setFocus();
+            QTest::keyClick(tile.button, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(tile.button->indicator(), Qt::LeftButton);
+        }
+        QVERIFY(finished.wait(15000));
+        QCOMPARE(finished.at(0).at(1).toString(), QStringLiteral("Cancelled"));
+        QCOMPARE(finished.at(0).at(2).toString(), QStringLiteral("Download cancelled"));
+        QVERIFY(QDir(downloads()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QTRY_VERIFY(tile.button->button()->isVisible());
+        auto* bar = pkg_application_scaffold::ZMMessageBar::current(tile.host.window());
+        QVERIFY(bar != nullptr);
+        QCOMPARE(bar->text(), QStringLiteral("Download cancelled"));
+        QVERIFY(opened_.isEmpty());
+    }
+
+    // A download belongs to the page's register: the tile that started it can go, a tile
+    // made again for the same package and version shows it at once, and the file arrives.
+    void downloadOutlivesItsTile() {
+        RepositoryFixture slow;
+        slow.publish("tool_suite", "2.1.0+5", kDescription);
+        const QByteArray bytes(20 * 1024, 'j');
+        slow.addInstallers("tool_suite", "2.1.0+5", kDescription, bytes);
+        QVERIFY(slow.start({"--slow-download"}));
+        QWidget page;
+        auto& downloads = pkg_state_management::ZMProvider<skarvel::DownloadRegister>::provide(
+            &page,
+            [&page](QObject*) { return std::make_unique<skarvel::DownloadRegister>(&page); });
+        auto first = std::make_unique<Tile>(QStringLiteral("2.1.0+5"), kDescription, &page);
+        skarvel::DownloadModel& model = first->button->model();
+        QCOMPARE(&model, downloads.find("tool_suite", "2.1.0+5"));
+        QSignalSpy finished(&model, &skarvel::DownloadModel::finished);
+        model.startInstaller(slow.baseUrl(), "tool_suite", "2.1.0+5",
+                             "Tool Suite Installer-2.1.0+5.dmg", kDescription, true);
+        QTRY_VERIFY_WITH_TIMEOUT(model.progress() > 0, 15000);
+        first.reset();
+        QVERIFY(model.isBusy());
+        Tile again(QStringLiteral("2.1.0+5"), kDescription, &page);
+        QCOMPARE(&again.button->model(), &model);
+        QVERIFY(again.button->indicator()->isVisibleTo(again.button));
+        QVERIFY(!again.button->button()->isVisibleTo(again.button));
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(finished.at(0).at(1).toString(), QString());
+        QCOMPARE(readFile(finished.at(0).at(0).toString()), bytes);
+        QTRY_VERIFY(again.button->button()->isVisibleTo(again.button));
     }
 
     void cleanupTestCase() {

@@ -3,12 +3,16 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "../pkg_widgets/repository_fixture.h"
 #include "application/application_impl.h"
 #include "application/startup.h"
 #include "catalogue_fixture.h"
+#include "models/download_model.h"
+#include "models/download_register.h"
 #include "models/frequently_used_model.h"
 #include "pages/my_page.h"
 #include "pkg_core_ui/preferences/zm_preferences.h"
+#include "pkg_core_ui/utils/zm_file_open.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "pkg_widgets/common/zm_theme_bridge.h"
 #include "pkg_widgets/widgets/zm_about.h"
@@ -19,6 +23,7 @@
 #include "pkg_widgets/widgets/zm_tooltip.h"
 #include "widgets/app_widget.h"
 #include "widgets/catalogue_section.h"
+#include "widgets/download_button.h"
 #include "widgets/list_filter.h"
 #include "widgets/refresh_area.h"
 
@@ -275,6 +280,65 @@ private slots:
         QTRY_COMPARE(page()->scanGeneration(), 3);
         QCOMPARE(titles(page()->sections()), QStringList{"Frequently used"});
         QVERIFY(page()->frequentlyUsedSection()->entries().empty());
+    }
+
+    // A download belongs to the page: hiding its tile with the filter, collapsing its
+    // section and refreshing leave it running, a tile made again shows it, the file arrives.
+    void downloadSurvivesFilterCollapseAndRefresh() {
+        const QString file = QStringLiteral("Viewer - photos Installer-3.0.0.dmg");
+        const QByteArray bytes(20 * 1024, 'p');
+        RepositoryFixture slow;
+        slow.publish("photos", "3.0.0", "Viewer - photos");
+        slow.addInstallers("photos", "3.0.0", "Viewer - photos", bytes);
+        QVERIFY(slow.start({"--slow-download"}));
+        QStringList opened;
+        pkg_core_ui::ZMFileOpen::setOpener([&opened](const QString& path) {
+            opened << path;
+            return true;
+        });
+        addDefaultApplications();
+        start();
+        CatalogueSection* viewer = page()->section(QStringLiteral("Viewer"));
+        clickHeader(viewer);
+        AppWidget* photos = viewer->tiles().last();
+        QCOMPARE(photos->app().name(), QStringLiteral("photos"));
+        photos->controller().ON_LatestVersionReceived(QStringLiteral("3.0.0"));
+        skarvel::DownloadModel& model = photos->view()->downloadButton()->model();
+        QCOMPARE(&model, page()->downloads().find("photos", "3.0.0"));
+        QSignalSpy finished(&model, &skarvel::DownloadModel::finished);
+        model.startInstaller(slow.baseUrl(), "photos", "3.0.0", file, "Viewer - photos", true);
+        QTRY_VERIFY_WITH_TIMEOUT(model.progress() > 0, 15000);
+
+        filter(QStringLiteral("ledger"));
+        QVERIFY(page()->section(QStringLiteral("Viewer")) == nullptr);
+        QVERIFY(model.isBusy());
+        filter(QString());
+        viewer = page()->section(QStringLiteral("Viewer"));
+        if (viewer->isExpanded()) {
+            clickHeader(viewer);
+        }
+        QVERIFY(viewer->tiles().isEmpty());
+        QVERIFY(model.isBusy());
+        QTest::keyClick(window_.get(), Qt::Key_F5);
+        QTRY_COMPARE(page()->scanGeneration(), 2);
+        QVERIFY(model.isBusy());
+        clickHeader(viewer);
+        // A new tile, before its version check has answered, shows the running download.
+        skarvel::DownloadButton* button = viewer->tiles().last()->view()->downloadButton();
+        QCOMPARE(&button->model(), &model);
+        QVERIFY(button->indicator()->isVisibleTo(button));
+
+        QVERIFY(finished.wait(30000));
+        pkg_core_ui::ZMFileOpen::setOpener({});
+        QCOMPARE(finished.at(0).at(1).toString(), QString());
+        const QString path = finished.at(0).at(0).toString();
+        QCOMPARE(QFileInfo(path).fileName(), file);
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), bytes);
+        QCOMPARE(opened, QStringList{path});
+        QCOMPARE(finished.at(0).at(2).toString(),
+                 QStringLiteral("Saved %1 in Downloads").arg(file));
     }
 
     void pullPastTheTopRefreshes() {

@@ -9,13 +9,17 @@
 // PUT /api/record/<name>/<version>/<user>/<host>/<os> appends one tab-separated line of the
 // decoded values to the --record-log file; GET /packages/<name> is a small HTML page.
 // Options for tests inject faults: --delay-ms, --status, --not-json, --close-midway,
-// --slow-download. It listens on 127.0.0.1 only and prints its address once it listens.
+// --slow-download, --stall-after, --fail-once-at, --ignore-range, --backlog, --moved-to.
+// Installer files
+// carry an ETag and honour Range (guarded by If-Range). It listens on 127.0.0.1 only and
+// prints its address once it listens.
 
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,11 +51,29 @@ struct Options {
     bool notJson = false;
     bool closeMidway = false;
     bool slowDownload = false;
+    // Every answer stops after this many body bytes and keeps the connection open.
+    std::optional<int> stallAfter;
+    // The first installer download that reaches this byte is cut there; later ones succeed.
+    std::optional<int> failOnceAt;
+    bool ignoreRange = false;
+    // The listen queue; unset widens it to the system's maximum.
+    std::optional<int> backlog;
+    // One line per request: method, path and the Range header ("-" when absent).
+    fs::path accessLog;
+    // Every request outside this path prefix is answered 301 to the same path under it.
+    std::string movedTo;
+    // Installer queries answer this status (with a JSON body) instead of their own.
+    int installerStatus = 0;
+    // Installer queries name this text as the checksum instead of the file's.
+    std::optional<std::string> sha256;
 };
 
 constexpr const char* kUsage =
     "usage: demo-repository --port N --data DIR [--record-log FILE] [--delay-ms N]\n"
     "                       [--status N] [--not-json] [--close-midway] [--slow-download]\n"
+    "                       [--stall-after BYTES] [--fail-once-at BYTE] [--ignore-range]\n"
+    "                       [--backlog N] [--access-log FILE] [--moved-to PREFIX]\n"
+    "                       [--installer-status N] [--sha256 TEXT]\n"
     "  --port 0 picks a free port; the address is printed once the server listens.\n";
 
 std::optional<Options> parseOptions(int argc, char** argv) {
@@ -72,7 +94,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             }
             char* end = nullptr;
             const long n = std::strtol(text->c_str(), &end, 10);
-            if (end == text->c_str() || *end != '\0' || n < 0 || n > 1000000) {
+            if (end == text->c_str() || *end != '\0' || n < 0 || n > 2000000000L) {
                 return false;
             }
             out = static_cast<int>(n);
@@ -109,6 +131,38 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             options.closeMidway = true;
         } else if (arg == "--slow-download") {
             options.slowDownload = true;
+        } else if (arg == "--stall-after" || arg == "--fail-once-at" || arg == "--backlog") {
+            int n = 0;
+            if (!number(n)) {
+                return std::nullopt;
+            }
+            (arg == "--stall-after"    ? options.stallAfter
+             : arg == "--fail-once-at" ? options.failOnceAt
+                                       : options.backlog) = n;
+        } else if (arg == "--ignore-range") {
+            options.ignoreRange = true;
+        } else if (arg == "--installer-status") {
+            if (!number(options.installerStatus) || options.installerStatus < 100 ||
+                options.installerStatus > 599) {
+                return std::nullopt;
+            }
+        } else if (arg == "--sha256") {
+            options.sha256 = value();
+            if (!options.sha256) {
+                return std::nullopt;
+            }
+        } else if (arg == "--moved-to") {
+            const auto text = value();
+            if (!text || text->empty() || (*text)[0] != '/') {
+                return std::nullopt;
+            }
+            options.movedTo = *text;
+        } else if (arg == "--access-log") {
+            const auto text = value();
+            if (!text) {
+                return std::nullopt;
+            }
+            options.accessLog = *text;
         } else {
             return std::nullopt;
         }
@@ -241,6 +295,44 @@ public:
     explicit Repository(Options options) : options_(std::move(options)) {}
 
     void handle(const httplib::Request& req, httplib::Response& res) {
+        if (!options_.accessLog.empty()) {
+            const std::string range =
+                req.has_header("Range") ? req.get_header_value("Range") : std::string("-");
+            std::lock_guard lock(logMutex_);
+            std::ofstream log(options_.accessLog, std::ios::app | std::ios::binary);
+            log << req.method << ' ' << req.target << ' ' << range << '\n';
+        }
+        answer(req, res);
+        if (options_.stallAfter && !res.body.empty()) {
+            stallBody(res);
+        }
+    }
+
+private:
+    // Sends the first bytes of the prepared body, then nothing more on an open connection.
+    void stallBody(httplib::Response& res) const {
+        auto body = std::make_shared<std::string>(std::move(res.body));
+        res.body.clear();
+        const size_t limit = static_cast<size_t>(*options_.stallAfter);
+        const std::string type = res.get_header_value("Content-Type");
+        res.set_content_provider(
+            body->size(), type,
+            [body, limit](size_t offset, size_t length, httplib::DataSink& sink) {
+                if (offset < limit) {
+                    const size_t n = std::min(length, limit - offset);
+                    return sink.write(body->data() + offset, n);
+                }
+                stall();
+                return false;
+            });
+    }
+
+    static void stall() {
+        // Long past any bound a client has; the process ends when the test stops it.
+        std::this_thread::sleep_for(std::chrono::minutes(10));
+    }
+
+    void answer(const httplib::Request& req, httplib::Response& res) {
         if (options_.delayMs > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(options_.delayMs));
         }
@@ -252,7 +344,16 @@ public:
             res.set_content(nlohmann::json{{"status", options_.status}}.dump(), "application/json");
             return;
         }
-        const auto segments = pathSegments(req.target);
+        std::string target = req.target;
+        if (!options_.movedTo.empty()) {
+            if (target.rfind(options_.movedTo + "/", 0) != 0) {
+                res.set_header("Location", options_.movedTo + target);
+                setJson(res, 301, {{"moved", options_.movedTo + target}});
+                return;
+            }
+            target = target.substr(options_.movedTo.size());
+        }
+        const auto segments = pathSegments(target);
         if (!segments) {
             setJson(res, 400, {{"error", "malformed path"}});
             return;
@@ -273,7 +374,7 @@ public:
                    s[3] == "versions") {
             installerAnswer(s[2], s[4], s[5], res);
         } else if (get && s.size() == 5 && s[0] == "installers" && s[2] == "versions") {
-            installerFile(s[1], s[3], s[4], res);
+            installerFile(s[1], s[3], s[4], req, res);
         } else if (req.method == "PUT" && s.size() == 7 && s[0] == "api" && s[1] == "record") {
             record({s.begin() + 2, s.end()}, res);
         } else if (get && s.size() == 2 && s[0] == "packages") {
@@ -283,7 +384,6 @@ public:
         }
     }
 
-private:
     fs::path packageFile(const std::string& name) const {
         return options_.data / "packages" / (name + ".json");
     }
@@ -320,17 +420,23 @@ private:
         if (notJson(res)) {
             return;
         }
+        if (options_.installerStatus != 0) {
+            setJson(res, options_.installerStatus, {{"status", options_.installerStatus}});
+            return;
+        }
         const fs::path path = installerPath(name, version, file);
         std::error_code error;
         if (!fs::is_regular_file(path, error)) {
             setNotFound(res, "installer " + file);
             return;
         }
-        setJson(res, 200, {{"size", fs::file_size(path, error)}, {"sha256", sha256Hex(path)}});
+        setJson(res, 200,
+                {{"size", fs::file_size(path, error)},
+                 {"sha256", options_.sha256.value_or(sha256Hex(path))}});
     }
 
     void installerFile(const std::string& name, const std::string& version, const std::string& file,
-                       httplib::Response& res) const {
+                       const httplib::Request& req, httplib::Response& res) {
         const fs::path path = installerPath(name, version, file);
         std::error_code error;
         if (!fs::is_regular_file(path, error)) {
@@ -343,7 +449,20 @@ private:
             setJson(res, 500, {{"error", "cannot read installer"}});
             return;
         }
-        res.status = 200;
+        const auto modified = fs::last_write_time(path, error).time_since_epoch().count();
+        const std::string etag =
+            "\"" + std::to_string(size) + "-" + std::to_string(modified) + "\"";
+        res.set_header("ETag", etag);
+        res.set_header("Accept-Ranges", "bytes");
+        // The library applies the Range header itself; a range that is not honoured (an
+        // If-Range that does not match, or --ignore-range) is dropped first, for a whole 200.
+        const bool ranged =
+            !req.ranges.empty() && !options_.ignoreRange &&
+            (!req.has_header("If-Range") || req.get_header_value("If-Range") == etag);
+        if (!ranged) {
+            const_cast<httplib::Request&>(req).ranges.clear();
+        }
+        res.status = ranged ? 206 : 200;
         if (size == 0) {
             // httplib never finishes a content provider of length 0.
             res.set_content("", "application/octet-stream");
@@ -351,16 +470,33 @@ private:
         }
         const bool closeMidway = options_.closeMidway;
         const bool slow = options_.slowDownload;
+        std::optional<size_t> stallAt;
+        if (options_.stallAfter) {
+            stallAt = static_cast<size_t>(*options_.stallAfter);
+        }
+        std::optional<size_t> cutAt;
+        if (options_.failOnceAt && !failedOnce_.exchange(true)) {
+            cutAt = static_cast<size_t>(*options_.failOnceAt);
+        } else if (closeMidway) {
+            cutAt = size / 2;
+        }
         // Streamed from the file, so large installers never sit whole in memory.
         res.set_content_provider(
             size, "application/octet-stream",
-            [in, size, closeMidway, slow](size_t offset, size_t length, httplib::DataSink& sink) {
-                if (closeMidway && offset >= size / 2) {
+            [in, cutAt, stallAt, slow](size_t offset, size_t length, httplib::DataSink& sink) {
+                if (cutAt && offset >= *cutAt) {
                     return false;  // closes the connection before the announced length
                 }
+                if (stallAt && offset >= *stallAt) {
+                    stall();
+                    return false;
+                }
                 size_t chunk = std::min<size_t>(length, slow ? 1024 : 256 * 1024);
-                if (closeMidway) {
-                    chunk = std::min(chunk, size / 2 - offset);
+                if (cutAt) {
+                    chunk = std::min(chunk, *cutAt - offset);
+                }
+                if (stallAt) {
+                    chunk = std::min(chunk, *stallAt - offset);
                 }
                 if (slow) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -447,20 +583,21 @@ private:
 
     Options options_;
     std::mutex logMutex_;
+    std::atomic<bool> failedOnce_{false};
 };
 
 }  // namespace
 
-// The library listens with a backlog of 5: a program that opens dozens of version checks at
-// once would see connections dropped and time out. Listening again on the same socket only
-// widens its queue; the library keeps the socket hidden, so find it by its port.
-void widenBacklog(int port) {
+// The library listens with a backlog of 5, as many small servers do; by default the queue is
+// widened to the system's maximum, --backlog sets it. Listening again on the same socket
+// only changes its queue; the library keeps the socket hidden, so find it by its port.
+void setBacklog(int port, int backlog) {
     for (int fd = 0; fd < 1024; ++fd) {
         sockaddr_in address{};
         socklen_t length = sizeof(address);
         if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
             address.sin_family == AF_INET && ntohs(address.sin_port) == port) {
-            ::listen(fd, SOMAXCONN);
+            ::listen(fd, backlog);
             return;
         }
     }
@@ -482,10 +619,10 @@ int main(int argc, char** argv) {
     auto handler = [&repository](const httplib::Request& req, httplib::Response& res) {
         repository.handle(req, res);
     };
-    // Many version checks arrive at once; an idle kept-alive connection would hold one of
-    // the library's few worker threads for its five-second wait.
+    // Each kept-alive connection holds one worker thread while it waits for its next
+    // request; a client keeps a few per host, tests run several clients.
     server.new_task_queue = [] { return new httplib::ThreadPool(64); };
-    server.set_keep_alive_max_count(1);
+    server.set_keep_alive_max_count(1000);
     server.Get(".*", handler);
     server.Put(".*", handler);
     server.Post(".*", handler);
@@ -501,7 +638,7 @@ int main(int argc, char** argv) {
         std::cerr << "demo-repository: cannot listen on 127.0.0.1:" << options->port << '\n';
         return 1;
     }
-    widenBacklog(port);
+    setBacklog(port, options->backlog.value_or(SOMAXCONN));
     std::cout << "demo-repository listening on http://127.0.0.1:" << port << std::endl;
     return server.listen_after_bind() ? 0 : 1;
 }

@@ -17,12 +17,13 @@ ZMFileOpen::Opener& opener() {
 ZMFileOpenResult ZMFileOpen::open(const QString& path) {
     pkg_core::ZMLogger::get(QStringLiteral("ZMFileOpen"))
         .info(QStringLiteral("ZMOpenFile.open(%1)").arg(path));
+    ZMFileOpenResult result;
     if (opener()) {
-        opener()(path);
+        result.opened = opener()(path);
     } else {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        result.opened = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     }
-    return {};
+    return result;
 }
 
 void ZMFileOpen::setOpener(Opener replacement) {

@@ -6,8 +6,11 @@
 
 namespace pkg_core_ui {
 
-// What opening a file gives: nothing; the opener's outcome is not used.
-struct ZMFileOpenResult {};
+// What opening a file gives: whether the system took it (so that a caller can tell the user
+// where the file is when it could not be opened).
+struct ZMFileOpenResult {
+    bool opened = true;
+};
 
 // Opens a file with its default application.
 class ZMFileOpen {

@@ -3,11 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <QPointer>
 
@@ -16,6 +17,7 @@
 #include "pkg_platform/utils/sha256.h"
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -39,9 +41,17 @@ class HttpTransfer : public Transfer {
 public:
     HttpTransfer(QString method, QString url) : method_(std::move(method)), url_(std::move(url)) {
         curl_easy_setopt(easy(), CURLOPT_URL, url_.toUtf8().constData());
+        setHostKey(url_);
         curl_easy_setopt(easy(), CURLOPT_FOLLOWLOCATION, 0L);
         // An address from a configuration file must not reach local files or other schemes.
-        curl_easy_setopt(easy(), CURLOPT_PROTOCOLS_STR, "http,https");
+        require(CURLOPT_PROTOCOLS_STR, "http,https", "CURLOPT_PROTOCOLS_STR");
+        require(CURLOPT_SSL_VERIFYPEER, 1L, "CURLOPT_SSL_VERIFYPEER");
+        require(CURLOPT_SSL_VERIFYHOST, 2L, "CURLOPT_SSL_VERIFYHOST");
+        // A peer that vanishes (a laptop asleep, a dropped VPN) is noticed on an idle
+        // kept-alive connection too.
+        curl_easy_setopt(easy(), CURLOPT_TCP_KEEPALIVE, 1L);
+        curl_easy_setopt(easy(), CURLOPT_TCP_KEEPIDLE, 30L);
+        curl_easy_setopt(easy(), CURLOPT_TCP_KEEPINTVL, 15L);
         curl_easy_setopt(easy(), CURLOPT_WRITEFUNCTION, &HttpTransfer::onWrite);
         curl_easy_setopt(easy(), CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy(), CURLOPT_NOPROGRESS, 0L);
@@ -49,11 +59,30 @@ public:
         curl_easy_setopt(easy(), CURLOPT_XFERINFODATA, this);
     }
 
-    ~HttpTransfer() override { discardFile(); }
+    ~HttpTransfer() override {
+        closeFile();
+        curl_slist_free_all(headers_);
+    }
 
     void setConnectTimeout(int ms) {
         if (ms > 0) {
             curl_easy_setopt(easy(), CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ms));
+        }
+    }
+
+    // Queries follow redirects (a server that moved to https keeps answering), only to
+    // http and https.
+    void setFollowRedirects(bool follow) {
+        if (follow) {
+            curl_easy_setopt(easy(), CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(easy(), CURLOPT_MAXREDIRS, 10L);
+            require(CURLOPT_REDIR_PROTOCOLS_STR, "http,https", "CURLOPT_REDIR_PROTOCOLS_STR");
+        }
+    }
+
+    void setTotalTimeout(int ms) {
+        if (ms > 0) {
+            curl_easy_setopt(easy(), CURLOPT_TIMEOUT_MS, static_cast<long>(ms));
         }
     }
 
@@ -68,7 +97,31 @@ public:
     void setTarget(const QString& targetPath, const QString& expectedSha256) {
         targetPath_ = targetPath;
         expectedSha256_ = expectedSha256.toLower();
+        partPath_ = HttpClient::partialPath(targetPath_);
+        metaPath_ = partPath_ + QStringLiteral(".meta");
+        curl_easy_setopt(easy(), CURLOPT_HEADERFUNCTION, &HttpTransfer::onHeader);
+        curl_easy_setopt(easy(), CURLOPT_HEADERDATA, this);
+        // A partial file of the same address continues where it stopped, unless the file on
+        // the server has changed since (If-Range: then the answer is the whole file).
+        QFile meta(metaPath_);
+        const qint64 have = QFileInfo(partPath_).size();
+        if (have > 0 && meta.size() < 4096 && meta.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> lines = meta.readAll().split('\n');
+            if (lines.size() >= 2 && QString::fromUtf8(lines.at(0)) == url_ &&
+                !lines.at(1).isEmpty()) {
+                resumeFrom_ = have;
+                validator_ = lines.at(1);
+                curl_easy_setopt(easy(), CURLOPT_RANGE,
+                                 (QByteArray::number(have) + '-').constData());
+                headers_ = curl_slist_append(headers_, ("If-Range: " + validator_).constData());
+                curl_easy_setopt(easy(), CURLOPT_HTTPHEADER, headers_);
+            }
+        }
     }
+
+    // An explicit cancel leaves nothing behind; a transfer stopped otherwise (its reply
+    // destroyed, the program quitting) keeps its partial file for a resume.
+    void discardOnCancel() { discardOnCancel_ = true; }
 
     void attach(HttpReply* reply) {
         reply_ = reply;
@@ -91,6 +144,9 @@ public:
         QString sha;
         if (!localError_.isEmpty()) {
             error = localError_;
+        } else if (hasStalled()) {
+            error = QStringLiteral("%1 %2: The server stopped sending for %3")
+                        .arg(method_, url_, secondsText(stallMs()));
         } else if (isCancelled() || code == CURLE_ABORTED_BY_CALLBACK) {
             error = QStringLiteral("Cancelled");
         } else if (code != CURLE_OK) {
@@ -105,8 +161,17 @@ public:
             error = commitFile(sha);
             ok = error.isEmpty();
         }
-        if (!ok) {
-            discardFile();
+        if (!ok && !targetPath_.isEmpty()) {
+            // A body cut short keeps what arrived when it can be continued; a cancel, a
+            // wrong checksum or a local error leaves nothing. An answer that never reached
+            // the file leaves an earlier partial file as it was.
+            const bool broken = discardOnCancel_ || !localError_.isEmpty() ||
+                                error.startsWith(QStringLiteral("Checksum mismatch"));
+            if (!broken && file_ != nullptr && !validator_.isEmpty()) {
+                closeFile();
+            } else if (broken || file_ != nullptr) {
+                discardFile();
+            }
         }
 
         const qint64 received = received_;
@@ -148,10 +213,39 @@ private:
         }
         if (std::fwrite(data, 1, n, self->file_) != n) {
             self->localError_ =
-                QStringLiteral("Cannot write %1: %2").arg(self->tempPath_, systemError(errno));
+                QStringLiteral("Cannot write %1: %2").arg(self->partPath_, systemError(errno));
             return 0;
         }
         self->hash_.addData(QByteArrayView(data, static_cast<qsizetype>(n)));
+        return n;
+    }
+
+    // Keeps the validators and the range of the final answer (after any interim one).
+    static size_t onHeader(char* data, size_t size, size_t count, void* user) {
+        auto* self = static_cast<HttpTransfer*>(user);
+        const size_t n = size * count;
+        const QByteArray line = QByteArray(data, static_cast<qsizetype>(n)).trimmed();
+        if (line.startsWith("HTTP/")) {
+            self->etag_.clear();
+            self->lastModified_.clear();
+            self->rangeStart_ = -1;
+            return n;
+        }
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0) {
+            return n;
+        }
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "etag") {
+            self->etag_ = value;
+        } else if (name == "last-modified") {
+            self->lastModified_ = value;
+        } else if (name == "content-range" && value.startsWith("bytes ")) {
+            bool ok = false;
+            const qint64 start = value.mid(6, value.indexOf('-') - 6).toLongLong(&ok);
+            self->rangeStart_ = ok ? start : -1;
+        }
         return n;
     }
 
@@ -165,13 +259,14 @@ private:
     }
 
     static int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t,
-                          curl_off_t) {
+                          curl_off_t ulnow) {
         auto* self = static_cast<HttpTransfer*>(user);
-        if (self->isCancelled()) {
+        if (self->isCancelled() || !self->keepsMoving(dlnow + ulnow)) {
             return 1;
         }
-        const qint64 total = dltotal > 0 ? static_cast<qint64>(dltotal) : -1;
-        const qint64 now = static_cast<qint64>(dlnow);
+        // A continued download counts what the partial file already held.
+        const qint64 total = dltotal > 0 ? self->offset_ + static_cast<qint64>(dltotal) : -1;
+        const qint64 now = self->offset_ + static_cast<qint64>(dlnow);
         if (now == self->received_ && total == self->total_) {
             return 0;
         }
@@ -206,22 +301,79 @@ private:
         return status >= 200 && status <= 299;
     }
 
+    // Opens the hidden partial file beside the target: appended to for a 206 that continues
+    // it (its bytes hashed first, so the checksum covers the whole file), else started anew.
     bool openFile() {
-        const QFileInfo target(targetPath_);
-        const QString name =
-            QStringLiteral(".%1.%2.part")
-                .arg(target.fileName())
-                .arg(static_cast<qulonglong>(QRandomGenerator::global()->generate()), 8, 16,
-                     QLatin1Char('0'));
-        tempPath_ = target.dir().filePath(name);
-        // "x": never write into a file that someone else created under this name.
-        file_ = std::fopen(QFile::encodeName(tempPath_).constData(), "wbx");
+        long status = 0;
+        curl_easy_getinfo(easy(), CURLINFO_RESPONSE_CODE, &status);
+        const bool append = status == 206;
+        if (append && (resumeFrom_ <= 0 || rangeStart_ != resumeFrom_)) {
+            localError_ = QStringLiteral("%1 %2: the server sent a range that was not asked for")
+                              .arg(method_, url_);
+            return false;
+        }
+        file_ = openNoFollow(partPath_, append);
         if (file_ == nullptr) {
-            localError_ = QStringLiteral("Cannot create %1: %2").arg(tempPath_, systemError(errno));
-            tempPath_.clear();
+            localError_ = QStringLiteral("Cannot create %1: %2").arg(partPath_, systemError(errno));
+            return false;
+        }
+        if (append) {
+            if (!hashExisting()) {
+                return false;
+            }
+            offset_ = resumeFrom_;
+        }
+        validator_ = !etag_.isEmpty() ? etag_ : lastModified_;
+        writeMeta();
+        return true;
+    }
+
+    bool hashExisting() {
+        std::FILE* in = std::fopen(QFile::encodeName(partPath_).constData(), "rb");
+        if (in == nullptr) {
+            localError_ = QStringLiteral("Cannot read %1: %2").arg(partPath_, systemError(errno));
+            return false;
+        }
+        std::vector<char> buffer(1 << 20);
+        qint64 total = 0;
+        size_t n = 0;
+        while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) {
+            hash_.addData(QByteArrayView(buffer.data(), static_cast<qsizetype>(n)));
+            total += static_cast<qint64>(n);
+        }
+        std::fclose(in);
+        if (total != resumeFrom_) {
+            localError_ = QStringLiteral("%1 changed while it was continued").arg(partPath_);
             return false;
         }
         return true;
+    }
+
+    // The address and validator that a later download needs to continue the partial file;
+    // without a validator there is nothing to guard a continuation with.
+    void writeMeta() {
+        if (validator_.isEmpty()) {
+            std::remove(QFile::encodeName(metaPath_).constData());
+            return;
+        }
+        std::FILE* meta = openNoFollow(metaPath_, false);
+        if (meta != nullptr) {
+            const QByteArray text = url_.toUtf8() + '\n' + validator_ + '\n';
+            std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), meta);
+            std::fclose(meta);
+        }
+    }
+
+    // Never follows a symbolic link planted under the partial file's name.
+    static std::FILE* openNoFollow(const QString& path, bool append) {
+#ifdef Q_OS_UNIX
+        const int fd = ::open(
+            QFile::encodeName(path).constData(),
+            O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
+        return fd < 0 ? nullptr : ::fdopen(fd, append ? "ab" : "wb");
+#else
+        return std::fopen(QFile::encodeName(path).constData(), append ? "ab" : "wb");
+#endif
     }
 
     // Flushes the temporary file to the disk and moves it over the target; an error text,
@@ -242,24 +394,29 @@ private:
         const bool closed = std::fclose(file_) == 0;
         file_ = nullptr;
         if (!flushed || !closed) {
-            return QStringLiteral("Cannot write %1: %2").arg(tempPath_, systemError(flushError));
+            return QStringLiteral("Cannot write %1: %2").arg(partPath_, systemError(flushError));
         }
-        if (std::rename(QFile::encodeName(tempPath_).constData(),
+        if (std::rename(QFile::encodeName(partPath_).constData(),
                         QFile::encodeName(targetPath_).constData()) != 0) {
             return QStringLiteral("Cannot replace %1: %2").arg(targetPath_, systemError(errno));
         }
-        tempPath_.clear();
+        std::remove(QFile::encodeName(metaPath_).constData());
         return QString();
     }
 
-    void discardFile() {
+    void closeFile() {
         if (file_ != nullptr) {
+            std::fflush(file_);
             std::fclose(file_);
             file_ = nullptr;
         }
-        if (!tempPath_.isEmpty()) {
-            std::remove(QFile::encodeName(tempPath_).constData());
-            tempPath_.clear();
+    }
+
+    void discardFile() {
+        closeFile();
+        if (!partPath_.isEmpty()) {
+            std::remove(QFile::encodeName(partPath_).constData());
+            std::remove(QFile::encodeName(metaPath_).constData());
         }
     }
 
@@ -271,8 +428,17 @@ private:
     size_t uploaded_ = 0;
     QString targetPath_;
     QString expectedSha256_;
-    QString tempPath_;
+    QString partPath_;
+    QString metaPath_;
     std::FILE* file_ = nullptr;
+    qint64 resumeFrom_ = 0;
+    qint64 offset_ = 0;
+    qint64 rangeStart_ = -1;
+    QByteArray validator_;
+    QByteArray etag_;
+    QByteArray lastModified_;
+    curl_slist* headers_ = nullptr;
+    std::atomic<bool> discardOnCancel_{false};
     Sha256 hash_;
     QString localError_;
     qint64 received_ = 0;
@@ -297,6 +463,7 @@ HttpReply::~HttpReply() {
 
 void HttpReply::cancel() {
     if (transfer_ && !finished_) {
+        transfer_->discardOnCancel();
         transfer_->cancel();
         detail::CurlWorker::instance().wake();
     }
@@ -306,11 +473,31 @@ void HttpReply::onFinished(QObject* context, std::function<void(HttpReply&)> fn)
     detail::onFinished(this, context, std::move(fn));
 }
 
+namespace {
+std::atomic<int>& defaultStall() {
+    static std::atomic<int> ms{HttpClient::kStallTimeoutMs};
+    return ms;
+}
+}  // namespace
+
+int HttpClient::defaultStallTimeoutMs() {
+    return defaultStall().load();
+}
+
+void HttpClient::setDefaultStallTimeoutMs(int ms) {
+    defaultStall().store(ms);
+}
+
 HttpClient::HttpClient(int connectTimeoutMs, QObject* parent)
-    : QObject(parent), connectTimeoutMs_(connectTimeoutMs) {}
+    : QObject(parent),
+      connectTimeoutMs_(connectTimeoutMs),
+      stallTimeoutMs_(defaultStallTimeoutMs()) {}
 
 HttpReply* HttpClient::start(HttpReply* reply, std::shared_ptr<detail::HttpTransfer> transfer) {
     transfer->setConnectTimeout(connectTimeoutMs_);
+    transfer->setTotalTimeout(totalTimeoutMs_);
+    transfer->setFollowRedirects(followRedirects_);
+    transfer->setStallTimeoutMs(stallTimeoutMs_);
     transfer->attach(reply);
     reply->transfer_ = transfer;
     detail::CurlWorker::instance().start(std::move(transfer));
@@ -327,6 +514,25 @@ HttpReply* HttpClient::put(const QString& url, const QByteArray& body) {
     auto transfer = std::make_shared<detail::HttpTransfer>(reply->method(), url);
     transfer->setUpload(body);
     return start(reply, std::move(transfer));
+}
+
+QString HttpClient::partialPath(const QString& targetPath) {
+    const QFileInfo target(targetPath);
+    return target.dir().filePath(u'.' + target.fileName() + QStringLiteral(".part"));
+}
+
+int HttpClient::removeStalePartials(const QString& folder, int maxAgeDays) {
+    const QDateTime limit = QDateTime::currentDateTimeUtc().addDays(-maxAgeDays);
+    int removed = 0;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList({QStringLiteral(".*.part"), QStringLiteral(".*.part.meta")},
+                                   QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        if (entry.lastModified().toUTC() < limit && QFile::remove(entry.filePath())) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 HttpReply* HttpClient::download(const QString& url, const QString& targetPath,

@@ -70,32 +70,62 @@ private:
     qint64 lastTotal_ = -1;
 };
 
-// HTTP requests with a connection time-out only: a server that accepts at once may take as
-// long as it likes to answer. Redirects are never followed, no headers of our own are sent.
+// HTTP requests with a connection time-out, a bound on silence (no byte moving either way
+// for stallTimeoutMs fails the request: "The server stopped sending for 30 s") and, when
+// set, an overall limit; a slow answer that keeps moving is never cut. Connections to a host
+// are kept alive and shared, at most six at a time; a request waiting for one is not failed
+// for waiting. Redirects are followed only when asked; no headers of our own are sent.
 // Replies are children of the client; delete a reply (deleteLater in finished()) when done.
 class HttpClient : public QObject {
     Q_OBJECT
 
 public:
+    static constexpr int kStallTimeoutMs = 30000;
+
     // connectTimeoutMs <= 0 leaves curl's own connection time-out.
     explicit HttpClient(int connectTimeoutMs = 0, QObject* parent = nullptr);
 
     int connectTimeoutMs() const { return connectTimeoutMs_; }
     void setConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
+    // The overall limit of each request; 0 (the default) for none.
+    int totalTimeoutMs() const { return totalTimeoutMs_; }
+    void setTotalTimeoutMs(int ms) { totalTimeoutMs_ = ms; }
+    bool followsRedirects() const { return followRedirects_; }
+    void setFollowRedirects(bool follow) { followRedirects_ = follow; }
+    int stallTimeoutMs() const { return stallTimeoutMs_; }
+    void setStallTimeoutMs(int ms) { stallTimeoutMs_ = ms; }
+
+    // The stall bound new clients start with: kStallTimeoutMs unless replaced (tests).
+    static int defaultStallTimeoutMs();
+    static void setDefaultStallTimeoutMs(int ms);
 
     HttpReply* get(const QString& url);
     HttpReply* put(const QString& url, const QByteArray& body = QByteArray());
 
-    // GET url streamed into a temporary file beside targetPath, which replaces targetPath
-    // only when the answer is 2xx, complete, flushed to disk and, when expectedSha256 (hex)
-    // is given, matching it. On any failure the temporary file is removed and an existing
-    // targetPath is left as it was.
+    // GET url streamed into the hidden partial file beside targetPath (partialPath), which
+    // replaces targetPath only when the answer is 2xx, complete, flushed to disk and, when
+    // expectedSha256 (hex) is given, matching it; the hash is taken while the bytes arrive.
+    // A body cut short (connection lost, stalled, the reply destroyed) keeps the partial
+    // file when the answer named an ETag or Last-Modified; the next download of the same
+    // url into the same target continues it with Range and If-Range (a 200 starts over).
+    // cancel(), a checksum mismatch or a write error remove it. An existing targetPath is
+    // left as it was on every failure.
     HttpReply* download(const QString& url, const QString& targetPath,
                         const QString& expectedSha256 = QString());
+
+    // The partial file of a download into targetPath; its address and validator are kept
+    // beside it in partialPath + ".meta".
+    static QString partialPath(const QString& targetPath);
+    // Removes the partial files in folder last written more than maxAgeDays ago; how many
+    // were removed.
+    static int removeStalePartials(const QString& folder, int maxAgeDays = 7);
 
 private:
     HttpReply* start(HttpReply* reply, std::shared_ptr<detail::HttpTransfer> transfer);
     int connectTimeoutMs_;
+    int totalTimeoutMs_ = 0;
+    bool followRedirects_ = false;
+    int stallTimeoutMs_;
 };
 
 }  // namespace pkg_platform

@@ -33,12 +33,12 @@ const nlohmann::json* objectMember(const nlohmann::json& object, const char* key
     return it != object.end() && it->is_object() ? &*it : nullptr;
 }
 
-bool isLowerHexSha256(const QString& text) {
+bool isHexSha256(const QString& text) {
     if (text.size() != 64) {
         return false;
     }
     for (QChar c : text) {
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
             return false;
         }
     }
@@ -53,6 +53,9 @@ PubRepository::PubRepository(QString baseUrl, QObject* parent)
       queries_(kQueryConnectTimeoutMs),
       downloads_(kDownloadConnectTimeoutMs) {
     queries_.setParent(this);
+    // Only the download takes a redirect as its answer.
+    queries_.setFollowRedirects(true);
+    queries_.setTotalTimeoutMs(kQueryTotalTimeoutMs);
     downloads_.setParent(this);
 }
 
@@ -126,7 +129,12 @@ PackageAnswer PubRepository::parsePackageAnswer(const HttpResponse& response) {
         return answer;
     }
     const auto version = pubspec->find("version");
-    if (version != pubspec->end() && version->is_string()) {
+    if (version != pubspec->end()) {
+        // A version that is there but not a text is as broken as one that does not parse.
+        if (!version->is_string()) {
+            throw std::runtime_error("The package answer's latest.pubspec.version is not a text: " +
+                                     version->dump());
+        }
         answer.version = QString::fromStdString(version->get<std::string>());
     }
     answer.name = textMember(*pubspec, "name");
@@ -149,9 +157,16 @@ InstallerAnswer PubRepository::parseInstallerAnswer(const HttpResponse& response
     if (size != json.end() && size->is_number_integer()) {
         answer.size = size->get<qint64>();
     }
-    const QString sha = textMember(json, "sha256");
-    if (isLowerHexSha256(sha)) {
-        answer.sha256 = sha;
+    const auto sha = json.find("sha256");
+    if (sha != json.end()) {
+        const QString text = sha->is_string() ? QString::fromStdString(sha->get<std::string>())
+                                              : QString::fromStdString(sha->dump());
+        if (sha->is_string() && isHexSha256(text)) {
+            answer.sha256 = text.toLower();
+        } else {
+            answer.sha256Error =
+                QStringLiteral("The repository names a malformed SHA-256 checksum: %1").arg(text);
+        }
     }
     return answer;
 }

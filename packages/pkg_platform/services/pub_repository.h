@@ -17,6 +17,8 @@ class PubRepository : public QObject {
 public:
     static constexpr int kQueryConnectTimeoutMs = 200;
     static constexpr int kDownloadConnectTimeoutMs = 500;
+    // The version query, installer query and usage record end within this, answered or not.
+    static constexpr int kQueryTotalTimeoutMs = 30000;
 
     // baseUrl: absolute, without trailing "/" (normally pkg_core::kPubHostedUrl()); the
     // paths are appended to it unchanged.

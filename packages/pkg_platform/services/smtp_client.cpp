@@ -162,13 +162,18 @@ public:
         }
         relay_ = host + u':' + QString::number(settings_.port);
         setText(CURLOPT_URL, QStringLiteral("smtp://") + relay_);
-        curl_easy_setopt(easy(), CURLOPT_PROTOCOLS_STR, "smtp");
-        curl_easy_setopt(easy(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-        curl_easy_setopt(easy(), CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy(), CURLOPT_SSL_VERIFYHOST, 2L);
+        setHostKey(QStringLiteral("smtp://") + relay_);
+        require(CURLOPT_PROTOCOLS_STR, "smtp", "CURLOPT_PROTOCOLS_STR");
+        require(CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL), "CURLOPT_USE_SSL");
+        require(CURLOPT_SSL_VERIFYPEER, 1L, "CURLOPT_SSL_VERIFYPEER");
+        require(CURLOPT_SSL_VERIFYHOST, 2L, "CURLOPT_SSL_VERIFYHOST");
         if (!settings_.caFile.isEmpty()) {
-            setText(CURLOPT_CAINFO, settings_.caFile);
+            caFile_ = settings_.caFile.toUtf8();
+            require(CURLOPT_CAINFO, caFile_.constData(), "CURLOPT_CAINFO");
         }
+        curl_easy_setopt(easy(), CURLOPT_TCP_KEEPALIVE, 1L);
+        // A relay that stops reading the mail (or answering) fails it within this bound.
+        setStallTimeoutMs(settings_.stallTimeoutMs);
         if (settings_.replyTimeoutMs > 0) {
             const long ms = settings_.replyTimeoutMs;
             curl_easy_setopt(easy(), CURLOPT_CONNECTTIMEOUT_MS, ms);
@@ -240,6 +245,18 @@ public:
     void fail(const QString& error) { deliver(false, error, QString()); }
 
     void done(CURLcode code) override {
+        if (hasStalled()) {
+            deliver(false,
+                    QStringLiteral("SMTP relay %1: The relay stopped responding for %2")
+                        .arg(relay_, secondsText(stallMs())),
+                    QString());
+            return;
+        }
+        if (code == CURLE_FAILED_INIT && !setupError().isEmpty()) {
+            deliver(false, QStringLiteral("SMTP relay %1: %2").arg(relay_, setupError()),
+                    QString());
+            return;
+        }
         if (isCancelled() || code == CURLE_ABORTED_BY_CALLBACK) {
             deliver(false, QStringLiteral("Cancelled"), QString());
             return;
@@ -261,8 +278,9 @@ public:
     }
 
 private:
-    static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        return static_cast<SmtpTransfer*>(user)->isCancelled() ? 1 : 0;
+    static int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+        auto* self = static_cast<SmtpTransfer*>(user);
+        return self->isCancelled() || !self->keepsMoving(dlnow + ulnow) ? 1 : 0;
     }
 
     void setText(CURLoption option, const QString& value) {
@@ -296,6 +314,7 @@ private:
     SmtpSettings settings_;
     SmtpReply* reply_;
     QString relay_;
+    QByteArray caFile_;
     qsizetype recipientCount_ = 0;
     curl_mime* mime_ = nullptr;
     curl_slist* recipients_ = nullptr;

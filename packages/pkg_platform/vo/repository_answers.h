@@ -10,7 +10,8 @@ namespace pkg_platform {
 struct PackageAnswer {
     // Status 200 with a JSON body holding an object; anything else is no answer to act on.
     bool isObject = false;
-    // latest.pubspec.version when it is a text; absent means nothing is offered.
+    // latest.pubspec.version; absent means nothing is offered (present but not a text fails
+    // the reading).
     std::optional<QString> version;
     // latest.pubspec.name and .description; empty when absent or not texts.
     QString name;
@@ -23,8 +24,10 @@ struct InstallerAnswer {
     bool exists = false;
     // The object's "size" when it is a whole number, else -1.
     qint64 size = -1;
-    // The object's "sha256" when it is 64 lower-case hex digits, else empty.
+    // The object's "sha256" (64 hex digits, either case) in lower case; empty when absent.
     QString sha256;
+    // Set when "sha256" is present but not 64 hex digits: the download must not go ahead.
+    QString sha256Error;
 };
 
 }  // namespace pkg_platform

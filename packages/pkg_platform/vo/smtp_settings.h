@@ -14,6 +14,9 @@ struct SmtpSettings {
     // Longest wait for each reply of the relay (whole seconds, rounded up) and for the
     // connection itself.
     int replyTimeoutMs = 10000;
+    // Longest time in which no byte of the mail moves (a relay that stops reading during
+    // DATA); 0 for no bound.
+    int stallTimeoutMs = 30000;
 };
 
 }  // namespace pkg_platform

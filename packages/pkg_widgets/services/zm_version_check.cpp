@@ -136,11 +136,16 @@ void ZMVersionCheck::queryInstaller(const QString& latest) {
         if (!answer.succeeded()) {
             result_.installerError = answer.errorText();
             console(result_.installerError);
+        } else if (const int status = answer.response().status;
+                   status != 404 && (status < 200 || status > 299)) {
+            // A refusal or a server error is a failed query, never an installer.
+            result_.installerError =
+                QStringLiteral("GET %1: HTTP status %2").arg(answer.url()).arg(status);
+            console(result_.installerError);
         } else {
-            const int status = answer.response().status;
             const pkg_platform::InstallerAnswer installer =
                 pkg_platform::PubRepository::parseInstallerAnswer(answer.response());
-            // 404: no installer; 200 counts when it is a JSON object; any other answer counts.
+            // 404: no installer; 200 counts when it is a JSON object; another 2xx counts.
             const bool exists = status == 200 ? installer.exists : status != 404;
             if (exists) {
                 result_.offered = true;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -60,7 +61,9 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption applications(QStringLiteral("applications"), QString(),
                                           QStringLiteral("DIR"));
-    parser.addOptions({list, checkUpdates, json, help, version, applications});
+    const QCommandLineOption timeout(QStringLiteral("timeout"), QString(),
+                                     QStringLiteral("SECONDS"));
+    parser.addOptions({list, checkUpdates, json, help, version, applications, timeout});
 
     CommandLine result;
     if (!parser.parse(arguments)) {
@@ -78,6 +81,16 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
         result.error = QStringLiteral("--applications needs a folder.");
         return result;
     }
+    if (parser.isSet(timeout)) {
+        bool ok = false;
+        const double seconds = parser.value(timeout).toDouble(&ok);
+        if (!ok || !(seconds > 0) || seconds > 86400) {
+            result.error = QStringLiteral("--timeout needs a number of seconds above 0, not '%1'.")
+                               .arg(parser.value(timeout));
+            return result;
+        }
+        result.timeoutMs = qMax(1, qRound(seconds * 1000));
+    }
     if (parser.isSet(help)) {
         result.mode = Mode::help;
     } else if (parser.isSet(version)) {
@@ -90,6 +103,10 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
         result.mode = Mode::checkUpdates;
     } else if (result.json) {
         result.error = QStringLiteral("--json goes with --list or --check-updates.");
+    }
+    if (result.error.isEmpty() && parser.isSet(timeout) && result.mode != Mode::checkUpdates &&
+        result.mode != Mode::help && result.mode != Mode::version) {
+        result.error = QStringLiteral("--timeout goes with --check-updates.");
     }
     return result;
 }
@@ -106,7 +123,7 @@ QString CommandLine::helpText() {
     return QStringLiteral(
         "Usage: skarvel [--applications DIR]\n"
         "       skarvel --list [--applications DIR] [--json]\n"
-        "       skarvel --check-updates [--applications DIR] [--json]\n"
+        "       skarvel --check-updates [--applications DIR] [--json] [--timeout SECONDS]\n"
         "       skarvel --help | --version\n"
         "\n"
         "Finds, starts and updates the organisation's applications.\n"
@@ -119,6 +136,8 @@ QString CommandLine::helpText() {
         "                      address) for newer versions of every listed application\n"
         "                      and of the program itself, and print one line each: name,\n"
         "                      installed, latest, installer, offered or the failure\n"
+        "  --timeout SECONDS   with --check-updates: report the checks that have not been\n"
+        "                      answered after SECONDS (default 60) as failed\n"
         "  --json              with --list: one JSON array of objects with the keys group,\n"
         "                      name, version, description, bundle and color; with\n"
         "                      --check-updates: name, installed, latest, installer,\n"
@@ -192,17 +211,23 @@ QString formatUpdateChecks(const std::vector<UpdateCheckLine>& lines, bool json)
 }
 
 namespace {
-// Every check at once, without the widgets' delay and without a usage record.
+// Every check at once, without the widgets' delay and without a usage record; what has not
+// been answered within timeoutMs is reported as failed.
 std::vector<UpdateCheckLine> checkUpdates(const QString& base,
-                                          const std::vector<pkg_core::ZMBuildVersion>& records) {
+                                          const std::vector<pkg_core::ZMBuildVersion>& records,
+                                          int timeoutMs) {
     std::vector<UpdateCheckLine> lines(records.size());
+    std::vector<bool> done(records.size(), false);
     std::vector<std::unique_ptr<pkg_widgets::ZMVersionCheck>> checks;
     QEventLoop loop;
     std::size_t open = records.size();
     for (std::size_t i = 0; i < records.size(); ++i) {
+        lines[i].name = records[i].name();
+        lines[i].installed = records[i].versionNumber();
         checks.push_back(std::make_unique<pkg_widgets::ZMVersionCheck>(base, records[i], false));
         QObject::connect(checks.back().get(), &pkg_widgets::ZMVersionCheck::finished, &loop,
                          [&, i] {
+                             done[i] = true;
                              const auto& result = checks[i]->result();
                              UpdateCheckLine& line = lines[i];
                              line.name = result.package;
@@ -223,7 +248,18 @@ std::vector<UpdateCheckLine> checkUpdates(const QString& base,
     for (auto& check : checks) {
         check->start();
     }
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (!done[i]) {
+                lines[i].error = QStringLiteral("No answer within %1 s").arg(timeoutMs / 1000.0);
+            }
+        }
+        loop.quit();
+    });
     if (open > 0) {
+        limit.start(timeoutMs);
         loop.exec();
     }
     return lines;
@@ -285,7 +321,7 @@ int runConsole(const CommandLine& commandLine, std::FILE* out, std::FILE* err) {
                          QString::fromUtf8(build_settings::kBuildText),
                          QString::fromUtf8(build_settings::kRevisionText),
                          QString::fromUtf8(build_settings::kVersionText));
-    const std::vector<UpdateCheckLine> lines = checkUpdates(base, records);
+    const std::vector<UpdateCheckLine> lines = checkUpdates(base, records, commandLine.timeoutMs);
     write(out, formatUpdateChecks(lines, commandLine.json));
     const bool allRan = std::none_of(lines.begin(), lines.end(), [](const UpdateCheckLine& line) {
         return line.error.has_value();

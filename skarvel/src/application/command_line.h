@@ -19,6 +19,9 @@ struct CommandLine {
     bool json = false;
     // Empty: the environment's SKARVEL_APPLICATIONS_DIR, else /Applications.
     QString applications;
+    // --check-updates: checks unanswered after this long are reported as failed.
+    static constexpr int kDefaultTimeoutMs = 60000;
+    int timeoutMs = kDefaultTimeoutMs;
     // Set when the arguments cannot be used; the message says why.
     QString error;
 

@@ -11,6 +11,7 @@
 
 #include <unordered_map>
 
+#include "models/download_register.h"
 #include "models/frequently_used_model.h"
 #include "pkg_application_scaffold/widgets/zm_app_bar.h"
 #include "pkg_application_scaffold/widgets/zm_message_bar.h"
@@ -121,6 +122,12 @@ MyPage::MyPage(QWidget* parent, QString applicationsRoot)
                            programSmtpSettings(), FeedbackMailer::defaultOutboxFolder(), this);
     // Feedback kept from an earlier run goes out now, without holding up the start.
     QTimer::singleShot(0, feedbackMailer_, &FeedbackMailer::retryOutbox);
+
+    // Downloads belong to the page: tiles come and go with the filter, the sections and
+    // every refresh, and only show them.
+    downloads_ = &pkg_state_management::ZMProvider<DownloadRegister>::provide(
+        this, [this](QObject*) { return std::make_unique<DownloadRegister>(this); });
+    DownloadRegister::removeStalePartials();
 
     init();
     frequentlyUsedModel_ = &pkg_state_management::ZMProvider<FrequentlyUsedModel>::of(this);

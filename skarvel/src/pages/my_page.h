@@ -21,6 +21,7 @@ class ZMScaffold;
 namespace skarvel {
 
 class CatalogueSection;
+class DownloadRegister;
 class FrequentlyUsedModel;
 class ListFilter;
 class RefreshArea;
@@ -46,6 +47,8 @@ public:
     ListFilter* listFilter() const { return listFilter_; }
     RefreshArea* refreshArea() const { return refreshArea_; }
     QWidget* footer() const { return footer_; }
+    // The page's downloads, which outlive the tiles that show them.
+    DownloadRegister& downloads() const { return *downloads_; }
 
     const std::vector<AppInfo>& applications() const { return applications_; }
     int scanGeneration() const { return scanGeneration_; }
@@ -94,6 +97,7 @@ private:
     QWidget* footer_ = nullptr;
     FrequentlyUsedModel* frequentlyUsedModel_ = nullptr;
     FeedbackMailer* feedbackMailer_ = nullptr;
+    DownloadRegister* downloads_ = nullptr;
     CatalogueSection* frequentlyUsed_ = nullptr;
     QHash<QString, CatalogueSection*> groups_;
     QList<QPointer<QWidget>> footerFocus_;

@@ -140,10 +140,13 @@ AppWidgetView::AppWidgetView(AppWidgetController& controller, QWidget* parent)
     titleColumn->addWidget(description, 0, Qt::AlignLeading);
 
     // A new check for every view, keyed like the view by the scan generation.
-    auto* download = new DownloadWidget([this, app, &controller](QWidget* host) {
-        downloadButton_ = new DownloadButton(app, controller.latestVersion(), host);
-        return downloadButton_;
-    });
+    // Made below the view, so that it finds the page's downloads register.
+    auto* download = new DownloadWidget(
+        [this, app, &controller](QWidget* host) {
+            downloadButton_ = new DownloadButton(app, controller.latestVersion(), host);
+            return downloadButton_;
+        },
+        this);
     versionCheck_ = new pkg_widgets::ZMPubDevVersion(
         this, download, false, false,
         [&controller](const QString& version) { controller.ON_LatestVersionReceived(version); });

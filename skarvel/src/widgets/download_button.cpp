@@ -3,22 +3,21 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QUrl>
 
 #include <cstdio>
 
 #include "models/download_model.h"
+#include "models/download_register.h"
 #include "pkg_application_scaffold/widgets/zm_message_bar.h"
 #include "pkg_core/constants/zm_constants.h"
 #include "pkg_core_ui/utils/zm_file_open.h"
 #include "pkg_icons/enums/zm_icons.h"
 #include "pkg_icons/widgets/zm_icon.h"
-#include "pkg_platform/services/http_client.h"
-#include "pkg_platform/services/pub_repository.h"
 #include "pkg_pubspec/enums/installer_type.h"
 #include "pkg_pubspec/vo/semantic_version.h"
 #include "pkg_pubspec/zm_pubspec.h"
-#include "pkg_state_management/common/zm_consumer.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "pkg_widgets/widgets/zm_circular_progress_indicator.h"
 #include "pkg_widgets/widgets/zm_icon_button.h"
@@ -42,7 +41,7 @@ DownloadButton::DownloadButton(AppInfo appInfo, QString latestVersion, QWidget* 
     : QWidget(parent),
       appInfo_(std::move(appInfo)),
       latestVersion_(std::move(latestVersion)),
-      model_(&pkg_state_management::ZMProvider<DownloadModel>::of(parent)),
+      register_(&pkg_state_management::ZMProvider<DownloadRegister>::of(parent)),
       button_(new pkg_widgets::ZMIconButton(
           pkg_icons::ZMIcons::fileDownload, [this] { ON_DownloadClick(); }, false, this)),
       indicator_(new pkg_widgets::ZMCircularProgressIndicator(this)),
@@ -61,13 +60,58 @@ DownloadButton::DownloadButton(AppInfo appInfo, QString latestVersion, QWidget* 
     row->addWidget(button_);
     row->addWidget(indicator_);
     row->addWidget(percent_);
-    new pkg_state_management::ZMConsumer<DownloadModel>(this, [this](DownloadModel&) { render(); });
+    // The ring cancels: a click on it, or Escape while the button has focus.
+    indicator_->setCursor(Qt::PointingHandCursor);
+    indicator_->setToolTip(QStringLiteral("Cancel the download"));
+    indicator_->installEventFilter(this);
+    percent_->setCursor(Qt::PointingHandCursor);
+    percent_->installEventFilter(this);
+    bind();
+}
+
+void DownloadButton::setLatestVersion(const QString& version) {
+    if (version != latestVersion_) {
+        latestVersion_ = version;
+        bind();
+    }
+}
+
+// Shows the register's download of this package at the latest version: a tile made again
+// for a download that runs shows its progress at once.
+void DownloadButton::bind() {
+    disconnect(changed_);
+    disconnect(finished_);
+    DownloadModel* running =
+        latestVersion_.isEmpty() ? register_->running(appInfo_.name()) : nullptr;
+    model_ = running != nullptr ? running : &register_->model(appInfo_.name(), latestVersion_);
+    changed_ = connect(model_, &DownloadModel::changed, this, &DownloadButton::render);
+    finished_ = connect(model_, &DownloadModel::finished, this,
+                        [this](const QString& path, const QString& error, const QString&) {
+                            emit downloadFinished(path, error);
+                        });
+    render();
+}
+
+bool DownloadButton::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == indicator_ || watched == percent_) &&
+        event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        ON_CancelClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DownloadButton::ON_CancelClick() {
+    model_->cancel();
 }
 
 void DownloadButton::render() {
     const bool busy = model_->isBusy() || model_->progress() > 0;
     button_->setVisible(!busy);
     indicator_->setVisible(busy);
+    setAccessibleName(busy ? QStringLiteral("Cancel the download")
+                           : QStringLiteral("Download the installer"));
     const int percent = model_->percent();
     percent_->setVisible(busy && percent >= 0);
     percent_->setText(percent >= 0 ? QStringLiteral("%1 %").arg(percent) : QString());
@@ -89,8 +133,8 @@ QString DownloadButton::installerFileName() const {
 }
 
 void DownloadButton::ON_DownloadClick() {
-    if (model_->isBusy() || repository_ != nullptr) {
-        return;  // one transfer per tile at a time
+    if (model_->isBusy()) {
+        return;  // one transfer per installer at a time
     }
     QString base;
     QString fileName;
@@ -102,67 +146,29 @@ void DownloadButton::ON_DownloadClick() {
         report(QString(), QString::fromUtf8(e.what()));
         return;
     }
-    // The installer query names the checksum the bytes must match.
-    repository_ = new pkg_platform::PubRepository(base, this);
-    pkg_platform::HttpReply* query = nullptr;
-    try {
-        query = repository_->queryInstaller(appInfo_.name(), latestVersion_, fileName);
-    } catch (const std::exception& e) {
-        repository_->deleteLater();
-        report(QString(), QString::fromUtf8(e.what()));
-        return;
-    }
-    query->onFinished(this, [this, base, fileName](pkg_platform::HttpReply& answer) {
-        repository_->deleteLater();
-        repository_ = nullptr;
-        if (!answer.succeeded()) {
-            report(QString(), answer.errorText());
-            return;
-        }
-        const auto installer = pkg_platform::PubRepository::parseInstallerAnswer(answer.response());
-        if (answer.response().status == 404) {
-            report(QString(), QStringLiteral("The repository has no installer %1.").arg(fileName));
-            return;
-        }
-        download(base, fileName, installer.sha256);
-    });
+    model_->startInstaller(base, appInfo_.name(), latestVersion_, fileName, appInfo_.description(),
+                           mayOpenFrom(base));
 }
 
-void DownloadButton::download(const QString& base, const QString& fileName, const QString& sha256) {
-    const QString url = pkg_platform::PubRepository(base).installerDownloadUrl(
-        appInfo_.name(), latestVersion_, fileName);
-    model_->startDownloading(
-        url, fileName, sha256, [this, base](const QString& path, const QString& error) {
-            if (!error.isEmpty()) {
-                report(QString(), error);
-                return;
-            }
-            if (!mayOpenFrom(base)) {
-                report(path, QStringLiteral("Downloaded to %1 but not opened: it came "
-                                            "over an unencrypted connection.")
-                                 .arg(path));
-                return;
-            }
-            pkg_core_ui::ZMFileOpen::open(path);
-            report(path, QString());
-        });
-}
-
+// A click that fails before any request (the installer cannot be named).
 void DownloadButton::report(const QString& path, const QString& error) {
     if (!error.isEmpty()) {
         std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
         pkg_application_scaffold::ZMMessageBar::show(
-            this,
-            path.isEmpty()
-                ? QStringLiteral("Download of %1 failed: %2").arg(appInfo_.description(), error)
-                : error);
+            this, QStringLiteral("Download of %1 failed: %2").arg(appInfo_.description(), error));
     }
     emit downloadFinished(path, error);
 }
 
 void DownloadButton::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-        event->key() == Qt::Key_Space) {
+    const bool busy = model_->isBusy();
+    if (busy && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
+                 event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        ON_CancelClick();
+        return;
+    }
+    if (!busy && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                  event->key() == Qt::Key_Space)) {
         ON_DownloadClick();
         return;
     }

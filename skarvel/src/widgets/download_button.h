@@ -8,9 +8,6 @@
 
 class QLabel;
 
-namespace pkg_platform {
-class PubRepository;
-}
 namespace pkg_widgets {
 class ZMCircularProgressIndicator;
 class ZMIconButton;
@@ -19,10 +16,13 @@ class ZMIconButton;
 namespace skarvel {
 
 class DownloadModel;
+class DownloadRegister;
 
 // The tile's download button: fetches the installer of the newest version into the
-// Downloads folder and opens it. Shows a spinner (with the percentage when known) while its
-// model downloads. Must be made below a provided DownloadModel.
+// Downloads folder and opens it. Shows the download of its package and version from the
+// register above it, which outlives the tile: a spinner (with the percentage when known)
+// that is itself a button to cancel (click, or Escape while the button has focus). Must be
+// made below a provided DownloadRegister.
 class DownloadButton : public QWidget {
     Q_OBJECT
 
@@ -30,7 +30,7 @@ public:
     DownloadButton(AppInfo appInfo, QString latestVersion, QWidget* parent);
 
     const QString& latestVersion() const { return latestVersion_; }
-    void setLatestVersion(const QString& version) { latestVersion_ = version; }
+    void setLatestVersion(const QString& version);
     DownloadModel& model() const { return *model_; }
     pkg_widgets::ZMIconButton* button() const { return button_; }
     pkg_widgets::ZMCircularProgressIndicator* indicator() const { return indicator_; }
@@ -41,6 +41,8 @@ public:
     QString installerFileName() const;
 
     void ON_DownloadClick();
+    // Cancels the download under way, if any.
+    void ON_CancelClick();
 
 signals:
     // The download ended: the file written (and opened when allowed), or why not.
@@ -48,19 +50,22 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void bind();
     void render();
-    void download(const QString& base, const QString& fileName, const QString& sha256);
     void report(const QString& path, const QString& error);
 
     AppInfo appInfo_;
     QString latestVersion_;
-    DownloadModel* model_;
+    QPointer<DownloadRegister> register_;
+    DownloadModel* model_ = nullptr;
+    QMetaObject::Connection changed_;
+    QMetaObject::Connection finished_;
     pkg_widgets::ZMIconButton* button_;
     pkg_widgets::ZMCircularProgressIndicator* indicator_;
     QLabel* percent_;
-    QPointer<pkg_platform::PubRepository> repository_;
 };
 
 }  // namespace skarvel

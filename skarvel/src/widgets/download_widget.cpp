@@ -2,7 +2,7 @@
 
 #include <QHBoxLayout>
 
-#include "models/download_model.h"
+#include "models/download_register.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "widgets/download_button.h"
 
@@ -10,12 +10,20 @@ namespace skarvel {
 
 DownloadWidget::DownloadWidget(const MakeButton& makeButton, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("DownloadWidget"));
-    model_ = &pkg_state_management::ZMProvider<DownloadModel>::provide(
-        this, [](QObject*) { return std::make_unique<DownloadModel>(); });
+    using Provider = pkg_state_management::ZMProvider<DownloadRegister>;
+    register_ = parent != nullptr ? Provider::maybeOf(parent) : nullptr;
+    if (register_ == nullptr) {
+        register_ = &Provider::provide(
+            this, [this](QObject*) { return std::make_unique<DownloadRegister>(this); });
+    }
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     button_ = makeButton(this);
     row->addWidget(button_);
+}
+
+DownloadModel& DownloadWidget::model() const {
+    return button_->model();
 }
 
 }  // namespace skarvel

@@ -4,7 +4,8 @@ Listens on 127.0.0.1 on a free port (or on --port) and prints "port N" once it l
 --cert and --key it offers STARTTLS and refuses every command but EHLO, HELO, NOOP, QUIT and
 STARTTLS until the connection is encrypted. Each accepted message is stored in --out as
 N.eml (the bytes as received) and N.json (the envelope and the MIME tree as Python's email
-package reads it, payloads decoded and base64-encoded).
+package reads it, payloads decoded and base64-encoded). With --stall-data it answers DATA
+with 354 and then stops reading, keeping the connection open.
 """
 
 import argparse
@@ -69,6 +70,13 @@ class Handler:
         return "250 Message accepted"
 
 
+class StallingSMTP(SMTP):
+    async def smtp_DATA(self, arg):
+        await self.push("354 End data with <CR><LF>.<CR><LF>")
+        # Reads nothing more: the client's sending stops once the buffers are full.
+        await asyncio.sleep(3600)
+
+
 async def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--out", required=True)
@@ -77,6 +85,7 @@ async def main():
     parser.add_argument("--refuse", action="append", default=[])
     # A fixed port, so a client can find the relay again after a restart; 0 for a free one.
     parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--stall-data", action="store_true")
     args = parser.parse_args()
 
     context = None
@@ -90,7 +99,7 @@ async def main():
     sock.bind(("127.0.0.1", args.port))
     loop = asyncio.get_running_loop()
     server = await loop.create_server(
-        lambda: SMTP(handler, tls_context=context, require_starttls=context is not None,
+        lambda: (StallingSMTP if args.stall_data else SMTP)(handler, tls_context=context, require_starttls=context is not None,
                      hostname="relay.test"),
         sock=sock)
     print("port", sock.getsockname()[1], flush=True)

@@ -1,0 +1,77 @@
+#include "download_register.h"
+
+#include <QThreadPool>
+
+#include "models/download_model.h"
+#include "pkg_application_scaffold/widgets/zm_message_bar.h"
+#include "pkg_core/filesystem/zm_paths.h"
+#include "pkg_platform/services/http_client.h"
+
+namespace skarvel {
+
+namespace {
+constexpr int kOutcomeBarMs = 10000;
+
+QString keyOf(const QString& package, const QString& version) {
+    return package + QLatin1Char('\n') + version;
+}
+}  // namespace
+
+DownloadRegister::DownloadRegister(QWidget* host) : host_(host) {}
+
+// Quitting asks nothing: the transfers stop with their models, and what they had received
+// stays as partial files for a resume.
+DownloadRegister::~DownloadRegister() = default;
+
+DownloadModel& DownloadRegister::model(const QString& package, const QString& version) {
+    const QString key = keyOf(package, version);
+    if (DownloadModel* found = models_.value(key)) {
+        return *found;
+    }
+    auto* made = new DownloadModel(this);
+    models_.insert(key, made);
+    connect(made, &DownloadModel::finished, this, &DownloadRegister::showOutcome);
+    return *made;
+}
+
+DownloadModel* DownloadRegister::find(const QString& package, const QString& version) const {
+    return models_.value(keyOf(package, version));
+}
+
+DownloadModel* DownloadRegister::running(const QString& package) const {
+    const QString prefix = package + QLatin1Char('\n');
+    for (auto it = models_.cbegin(); it != models_.cend(); ++it) {
+        if (it.key().startsWith(prefix) && it.value()->isBusy()) {
+            return it.value();
+        }
+    }
+    return nullptr;
+}
+
+void DownloadRegister::showOutcome(const QString& path, const QString& error,
+                                   const QString& message) {
+    using pkg_application_scaffold::ZMMessageBar;
+    if (host_ == nullptr || message.isEmpty()) {
+        return;
+    }
+    if (path.isEmpty()) {
+        ZMMessageBar::show(host_, message,
+                           error.isEmpty() ? ZMMessageBar::kDefaultDurationMs : kOutcomeBarMs);
+        return;
+    }
+    ZMMessageBar::show(host_, message, kOutcomeBarMs,
+                       {QStringLiteral("Show in folder"), [path] { DownloadModel::reveal(path); }});
+}
+
+void DownloadRegister::removeStalePartials() {
+    QThreadPool::globalInstance()->start([] {
+        try {
+            pkg_platform::HttpClient::removeStalePartials(pkg_core::ZMPaths::instance().downloads(),
+                                                          kStalePartialDays);
+        } catch (const std::exception&) {
+            // No Downloads folder: nothing to clean.
+        }
+    });
+}
+
+}  // namespace skarvel
