@@ -1,11 +1,15 @@
 // Reads arbitrary bytes as a manifest and writes it back. Beyond crashes, it checks that the
-// YAML writer keeps raw values: the unknown keys, written and read again, give the same tree.
+// YAML writer keeps raw values: the unknown keys, written and read again, give the same tree,
+// and that aliases never make the read tree hold more text than the reader's bound allows.
+#include "pkg_pubspec/utils/yaml_reader.h"
 #include "pkg_pubspec/utils/yaml_writer.h"
 #include "pkg_pubspec/zm_pubspec.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 using pkg_pubspec::Json;
@@ -32,7 +36,44 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
+namespace {
+
+// All scalar text of a tree, keys included; without recursion, as the tree may be deep.
+std::size_t textBytes(const pkg_pubspec::YamlNode& root) {
+    std::size_t bytes = 0;
+    std::vector<const pkg_pubspec::YamlNode*> open{&root};
+    while (!open.empty()) {
+        const pkg_pubspec::YamlNode* node = open.back();
+        open.pop_back();
+        bytes += node->text.size();
+        for (const pkg_pubspec::YamlNode& item : node->items) {
+            open.push_back(&item);
+        }
+    }
+    return bytes;
+}
+
+// Aliases may copy 16 MiB of text or ten times the input, whichever is more; anything beyond
+// the input plus that is an expansion the reader should have refused.
+void checkExpansion(const std::uint8_t* data, std::size_t size) {
+    pkg_pubspec::YamlNode root;
+    try {
+        root = pkg_pubspec::readYaml(std::string_view(reinterpret_cast<const char*>(data), size));
+    } catch (const pkg_pubspec::YamlError&) {
+        return;
+    }
+    const std::size_t bound = size + std::max(std::size_t(16) << 20, size * 10);
+    if (const std::size_t bytes = textBytes(root); bytes > bound) {
+        std::fprintf(stdout, "aliases expanded %zu bytes of input to %zu bytes of text\n", size,
+                     bytes);
+        std::abort();
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    checkExpansion(data, size);
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const ZMPubspec pubspec = ZMPubspec::fromString(text);
     const QString yaml = pubspec.toString();

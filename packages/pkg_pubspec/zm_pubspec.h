@@ -37,6 +37,12 @@ public:
     // The same for a manifest that lives in directory.
     static ZMPubspec fromString(const QString& text, const QDir& directory);
 
+    // A manifest holding only these values, as they stand: no text is parsed, so a ": ",
+    // " #", quote or line break in them is part of the value. An empty name or description
+    // stays unset, as an empty YAML value would.
+    static ZMPubspec fromValues(const QString& name, const SemanticVersion& version,
+                                const QString& description);
+
     // Whether the last reading stopped at an error, and its text.
     bool hadError() const { return !errorText_.isEmpty(); }
     const QString& errorText() const { return errorText_; }

@@ -1,4 +1,5 @@
-// The installer naming of ZMPubspec, apart from the reader and the writer.
+// The installer naming of ZMPubspec, apart from the reader and the writer, and the manifest
+// made from the values that name an installer.
 #include "pkg_pubspec/zm_pubspec.h"
 
 #include "pkg_core/extensions/string_extension.h"
@@ -25,6 +26,19 @@ bool isArmMachine() {
 }
 
 }  // namespace
+
+ZMPubspec ZMPubspec::fromValues(const QString& name, const SemanticVersion& version,
+                                const QString& description) {
+    ZMPubspec pubspec{QDir(QStringLiteral("."))};
+    if (!name.isEmpty()) {
+        pubspec.name.setValue(name);
+    }
+    pubspec.version.setValue(version);
+    if (!description.isEmpty()) {
+        pubspec.description.setValue(description);
+    }
+    return pubspec;
+}
 
 QFileInfo ZMPubspec::getInstallerFile(InstallerType type) const {
     QString file;

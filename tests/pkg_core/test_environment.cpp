@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <stdexcept>
 
 using namespace pkg_core;
@@ -207,6 +209,23 @@ private slots:
 
     void folderWithTheNameIsPassedOver() {
         QVERIFY(QDir().mkdir(kFile));
+        writeFile(QStringLiteral("top/") + kFile, "PUBLISH_TO=https://t.example");
+        QCOMPARE(stringFromEnvironment(kFile), QStringLiteral("https://t.example"));
+    }
+
+    // Only a regular file is read: a FIFO would block the start for ever, a device never end.
+    void nonRegularFileIsPassedOver_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to a device") << "device";
+    }
+    void nonRegularFileIsPassedOver() {
+        QFETCH(QString, kind);
+        if (kind == u"fifo") {
+            QCOMPARE(mkfifo(QFile::encodeName(kFile).constData(), 0600), 0);
+        } else {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), kFile));
+        }
         writeFile(QStringLiteral("top/") + kFile, "PUBLISH_TO=https://t.example");
         QCOMPARE(stringFromEnvironment(kFile), QStringLiteral("https://t.example"));
     }

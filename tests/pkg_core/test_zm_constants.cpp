@@ -31,8 +31,18 @@ private slots:
         writeEnvironment("{ broken }");
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, kPubHostedUrl());
 
+        // An address the program must not use is a failure of the read, naming the value.
+        writeEnvironment("PUBLISH_TO=file:///etc\n");
+        try {
+            kPubHostedUrl();
+            QFAIL("accepted");
+        } catch (const std::runtime_error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("PUBLISH_TO must be an http or https address: file:///etc"));
+        }
+
         // A failed first read leaves the value open: the next read tries again.
-        writeEnvironment("PUBLISH_TO=https://first.example\n");
+        writeEnvironment("PUBLISH_TO=https://first.example/\n");
         QCOMPARE(kPubHostedUrl(), QStringLiteral("https://first.example"));
 
         // Later changes to the file have no effect for the rest of the run.

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -160,6 +161,23 @@ private slots:
         QVERIFY(service.isPresent());
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, service.getCpuArchitecture());
         QCOMPARE(service.getCpuArchitecture(), CpuArchitecture::unknown);
+    }
+
+    // A tool that does not answer holds the UI thread for at most the bound, then counts as
+    // missing: the missing tool's message once, the non-Arm answer afterwards.
+    void toolThatDoesNotAnswer() {
+        installTool("#!/bin/sh\necho run >> '" + runsFile().toUtf8() + "'\nexec sleep 60\n");
+        auto& service = CpuArchitectureService::instance();
+        QVERIFY(service.isPresent());
+        QCOMPARE(messageOf([&] { service.getCpuArchitecture(); }),
+                 QStringLiteral("Use 'brew install uname' to install."));
+        QVERIFY(!service.isPresent());
+        QCOMPARE(messageOf([&] { service.getCpuArchitecture(); }),
+                 QStringLiteral("CpuArchitectureService is not available."));
+        QCOMPARE(runs(), 1);
+        QVERIFY(std::any_of(records.begin(), records.end(), [](const ZMLogRecord& r) {
+            return r.message.contains(QStringLiteral("did not answer within 2000 ms"));
+        }));
     }
 
     void names() {

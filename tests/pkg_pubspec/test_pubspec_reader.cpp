@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <string>
+
 using namespace pkg_pubspec;
 
 namespace {
@@ -170,8 +173,8 @@ private slots:
                                                 << R"({"version":"0.0.0"})"
                                                 << "";
         QTest::newRow("dependency without source") << "dependencies:\n  a:\n"
-                                                          << R"({"version":"0.0.0"})"
-                                                          << "";
+                                                   << R"({"version":"0.0.0"})"
+                                                   << "";
         QTest::newRow("dependencies as list") << "dependencies: [a]"
                                               << R"({"version":"0.0.0"})" << kNotImplemented;
         QTest::newRow("source kinds")
@@ -220,7 +223,7 @@ private slots:
                                         << R"({"version":"0.0.0"})"
                                         << R"(Expected a text for "path", got an integer.)";
         QTest::newRow("source as number") << "dependencies:\n  a: 3"
-                                                 << R"({"version":"0.0.0"})" << kNotImplemented;
+                                          << R"({"version":"0.0.0"})" << kNotImplemented;
         QTest::newRow("bad constraint") << "dependencies:\n  a: '>=x'"
                                         << R"({"version":"0.0.0"})"
                                         << R"(Invalid version constraint ">=x".)";
@@ -477,6 +480,39 @@ private slots:
         QVERIFY2(p.errorText().endsWith(QStringLiteral("more than 100000 nodes")),
                  qPrintable(p.errorText()));
         QVERIFY(p.unparsed.empty());
+    }
+
+    // Few nodes, much text: the text aliases copy is bounded by 16 MiB or ten times the input,
+    // whichever is larger.
+    void aliasTextIsBounded_data() {
+        QTest::addColumn<int>("anchoredBytes");
+        QTest::addColumn<int>("aliases");
+        QTest::addColumn<bool>("refused");
+        const int mib = 1 << 20;
+        QTest::newRow("16 MiB from a small input") << mib << 15 << false;
+        QTest::newRow("past 16 MiB from a small input") << mib << 16 << true;
+        QTest::newRow("ten times a large input") << 2 * mib << 8 << false;
+        QTest::newRow("past ten times a large input") << 2 * mib << 10 << true;
+        QTest::newRow("a bomb of short aliases") << 100 * 1024 << 99000 << true;
+    }
+    void aliasTextIsBounded() {
+        QFETCH(int, anchoredBytes);
+        QFETCH(int, aliases);
+        QFETCH(bool, refused);
+        std::string text = "a: &a \"" + std::string(std::size_t(anchoredBytes), 'x') + "\"\nb:\n";
+        for (int i = 0; i < aliases; ++i) {
+            text += "  - *a\n";
+        }
+        try {
+            const YamlNode root = readYaml(text);
+            QVERIFY(!refused);
+            QCOMPARE(root.valueAt(1).items.size(), std::size_t(aliases));
+        } catch (const YamlError& e) {
+            QVERIFY2(refused, e.what());
+            const std::size_t bound = std::max<std::size_t>(16 << 20, text.size() * 10);
+            QCOMPARE(QString::fromUtf8(e.what()).section(QStringLiteral(": "), 1),
+                     QStringLiteral("aliases copy more than %1 bytes of text").arg(bound));
+        }
     }
 
     void smallAliasTreesWork() {

@@ -66,7 +66,8 @@ private slots:
                                  << "zm-pubspec: no FILE given; {usage}";
         QTest::newRow("unreadable file")
             << QStringList{"@absent.yaml"} << 2 << ""
-            << "zm-pubspec: cannot read '" + dataPath("absent.yaml") + "'; {usage}";
+            << "zm-pubspec: cannot read '" + dataPath("absent.yaml") +
+                   "': cannot read the manifest: No such file or directory; {usage}";
         QTest::newRow("two files") << QStringList{"@minimal.yaml", "@typical.yaml"} << 2 << ""
                                    << "zm-pubspec: more than one FILE; {usage}";
     }

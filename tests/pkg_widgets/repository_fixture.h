@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include "../pkg_platform/server_process.h"
@@ -22,14 +24,18 @@ public:
     // The package answer: latest.version and latest.pubspec with name, version, description;
     // an empty version leaves "latest" out.
     void publish(const QString& name, const QString& version, const QString& description) {
-        const QString body =
-            version.isEmpty()
-                ? QStringLiteral(R"({"name":"%1"})").arg(name)
-                : QStringLiteral(
-                      R"({"name":"%1","latest":{"version":"%2","pubspec":{"name":"%1","version":"%2","description":"%3"}}})")
-                      .arg(name, version, description);
+        // Built as JSON, so that any description (quotes, line breaks) travels as it is.
+        QJsonObject answer{{QStringLiteral("name"), name}};
+        if (!version.isEmpty()) {
+            const QJsonObject pubspec{{QStringLiteral("name"), name},
+                                      {QStringLiteral("version"), version},
+                                      {QStringLiteral("description"), description}};
+            answer.insert(QStringLiteral("latest"),
+                          QJsonObject{{QStringLiteral("version"), version},
+                                      {QStringLiteral("pubspec"), pubspec}});
+        }
         write(data() + QStringLiteral("/packages/") + name + QStringLiteral(".json"),
-              body.toUtf8());
+              QJsonDocument(answer).toJson(QJsonDocument::Compact));
     }
 
     // The package answer exactly as given.

@@ -5,6 +5,7 @@
 #include "../pkg_platform/socket_fixtures.h"
 #include "pkg_core/vo/zm_build_version.h"
 #include "pkg_core_ui/utils/platform_util.h"
+#include "pkg_local_services/services/cpu_architecture_service.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "pkg_widgets/common/zm_pub_dev_version.h"
 #include "pkg_widgets/services/zm_version_check.h"
@@ -120,6 +121,40 @@ private slots:
                      qPrintable(check->result().installerFile));
             QCOMPARE(check->result().installerSha256.size(), 64);
         }
+    }
+
+    // The installer is named from the answer's values as they stand, whatever YAML would make
+    // of them in a "key: value" line.
+    void installerNamedFromTheAnswersValues_data() {
+        QTest::addColumn<QString>("description");
+        QTest::newRow("colon and blank") << "Support: remote desktop";
+        QTest::newRow("blank and hash") << "Tools #2";
+        QTest::newRow("quotes") << "He said \"hi\"";
+        QTest::newRow("non-ASCII") << "\u00dcn\u00efcode";
+        QTest::newRow("line break") << "line\nbreak";
+        QTest::newRow("leading dash") << "- dash";
+        QTest::newRow("flow list") << "[x]";
+        QTest::newRow("a key of its own") << "x\nname: other";
+        QTest::newRow("final period") << "Tool Suite.";
+    }
+    void installerNamedFromTheAnswersValues() {
+        QFETCH(QString, description);
+        const QString package = QStringLiteral("described_%1")
+                                    .arg(QTest::currentDataTag())
+                                    .replace(QLatin1Char(' '), QLatin1Char('_'));
+        repository_.publish(package, QStringLiteral("2.0.0"), description);
+        const QString title =
+            description.endsWith(QLatin1Char('.')) ? description.chopped(1) : description;
+        repository_.addInstallers(package, QStringLiteral("2.0.0"), title);
+        auto& cpu = pkg_local_services::CpuArchitectureService::instance();
+        const bool arm = cpu.isPresent() &&
+                         cpu.getCpuArchitecture() == pkg_local_services::CpuArchitecture::arm64;
+        const auto check = runCheck(repository_.baseUrl(), installed(package, "1.0.0"), false);
+        QCOMPARE(check->result().error, QString());
+        QCOMPARE(check->result().installerFile,
+                 title + (arm ? QStringLiteral(" Installer (arm64)-2.0.0.dmg")
+                              : QStringLiteral(" Installer-2.0.0.dmg")));
+        QVERIFY(check->result().offered);
     }
 
     void unknownPackageFails() {

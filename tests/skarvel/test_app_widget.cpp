@@ -169,6 +169,40 @@ private slots:
         QVERIFY(bar->text().startsWith(QStringLiteral("Could not start Tool - numbers: ")));
         QVERIFY(bar->text().contains(reason));
     }
+
+    // Only a program inside the bundle's Contents/MacOS/ is started, links resolved: neither a
+    // name nor a link leads to another program.
+    void startStaysInTheBundle_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("name leading out") << "name";
+        QTest::newRow("link leading out") << "link";
+        QTest::newRow("the folder itself") << "empty name";
+    }
+    void startStaysInTheBundle() {
+        QFETCH(QString, kind);
+        CatalogueFixture fixture;
+        fixture.add(QStringLiteral("Other.app"), QStringLiteral("other"), QStringLiteral("Other"));
+        const QString bundle =
+            fixture.add(QStringLiteral("Tool.app"), QStringLiteral("tool"), QStringLiteral("Tool"),
+                        QStringLiteral("1.0.0"), CatalogueFixture::Executable::missing);
+        QString name = QStringLiteral("tool");
+        if (kind == u"name") {
+            name = QStringLiteral("../../../Other.app/Contents/MacOS/other");
+        } else if (kind == u"link") {
+            QVERIFY(QFile::link(fixture.root() + QStringLiteral("/Other.app/Contents/MacOS/other"),
+                                bundle + QStringLiteral("/Contents/MacOS/tool")));
+        } else {
+            QVERIFY(QDir().mkpath(bundle + QStringLiteral("/Contents/MacOS")));
+            name.clear();
+        }
+        const skarvel::LaunchResult result =
+            skarvel::AppWidgetController::launch(app(QStringLiteral("Tool"), name, bundle));
+        QVERIFY(!result.started());
+        QVERIFY2(result.error.contains(QStringLiteral(" lies outside ") + bundle +
+                                       QStringLiteral("/Contents/MacOS")),
+                 qPrintable(result.error));
+        QVERIFY(fixture.launches().isEmpty());
+    }
 };
 
 QTEST_MAIN(TestAppWidget)

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
 #include <functional>
@@ -49,6 +50,16 @@ QStringList names(const std::vector<AppInfo>& list) {
         result.append(info.name());
     }
     return result;
+}
+
+// A manifest with one anchored text of textBytes and aliases of it.
+QByteArray aliasBomb(int textBytes, int aliases) {
+    QByteArray text =
+        "name: tool\ndescription: x\na: &a \"" + QByteArray(textBytes, 'x') + "\"\nb:\n";
+    for (int i = 0; i < aliases; ++i) {
+        text += "  - *a\n";
+    }
+    return text;
 }
 
 // What action writes to standard error.
@@ -97,6 +108,8 @@ private slots:
                                           << "symlink" << false;
         QTest::newRow("manifest is a folder") << "Tool.app"
                                               << "manifest folder" << false;
+        QTest::newRow("FIFO named like a bundle") << "Tool.app"
+                                                  << "fifo" << false;
     }
     void selection() {
         QFETCH(QString, entry);
@@ -120,6 +133,8 @@ private slots:
             QVERIFY(QFile::link(elsewhere, root + u'/' + entry));
         } else if (kind == u"manifest folder") {
             QDir().mkpath(root + u'/' + entry + QStringLiteral("/Contents/Resources/pubspec.yaml"));
+        } else if (kind == u"fifo") {
+            QCOMPARE(mkfifo(QFile::encodeName(root + u'/' + entry).constData(), 0600), 0);
         }
 
         const std::vector<AppInfo> list = ApplicationScan(root).scan();
@@ -306,6 +321,35 @@ private slots:
                                          << "the manifest's version \"one\" is invalid";
         QTest::newRow("version a number") << QByteArray("name: tool\ndescription: x\nversion: 1\n")
                                           << "the manifest's \"version\" is not a text";
+        // Under 1 MiB, but asking for about 10 GB of text: refused after 16 MiB.
+        QTest::newRow("alias bomb")
+            << aliasBomb(100 * 1024, 99000)
+            << "the manifest is not valid YAML: YAML error at line 167, column 5: aliases copy "
+               "more than 16777216 bytes of text";
+        QTest::newRow("2 MiB file")
+            << QByteArray("name: tool\ndescription: x\n# ") + QByteArray(2 << 20, 'x') + '\n'
+            << "the manifest is larger than 1 MiB (2097181 bytes)";
+        // The name is the file started in Contents/MacOS.
+        QTest::newRow("name leaving the bundle")
+            << QByteArray("name: ../../../Other.app/Contents/MacOS/tool\ndescription: x\n")
+            << "the manifest's name \"../../../Other.app/Contents/MacOS/tool\" is not a plain "
+               "file name";
+        QTest::newRow("name with a slash") << QByteArray("name: bin/tool\ndescription: x\n")
+                                           << "the manifest's name \"bin/tool\" is not a plain "
+                                              "file name";
+        QTest::newRow("name with a backslash")
+            << QByteArray("name: 'a\\b'\ndescription: x\n")
+            << "the manifest's name \"a\\b\" is not a plain file name";
+        QTest::newRow("name ..") << QByteArray("name: ..\ndescription: x\n")
+                                 << "the manifest's name \"..\" is not a plain file name";
+        QTest::newRow("name .") << QByteArray("name: .\ndescription: x\n")
+                                << "the manifest's name \".\" is not a plain file name";
+        QTest::newRow("name with NUL") << QByteArray("name: \"tool\\0x\"\ndescription: x\n")
+                                       << "the manifest's name \"tool x\" is not a plain file "
+                                          "name";
+        QTest::newRow("NUL byte in the file")
+            << QByteArray("name: tool") + '\0' + QByteArray("x\ndescription: x\n")
+            << "the manifest is not valid YAML: YAML error at line 1, column 11: NUL character";
     }
     void badManifest() {
         QFETCH(QByteArray, manifest);
@@ -349,7 +393,9 @@ private slots:
         QTest::newRow("removed") << "removed"
                                  << "cannot read the manifest: No such file";
         QTest::newRow("a folder") << "folder"
-                                  << "cannot read the manifest: Is a directory";
+                                  << "the manifest is not a regular file";
+        QTest::newRow("a FIFO") << "fifo"
+                                << "the manifest is not a regular file";
     }
     void manifestGoneAfterListing() {
         QFETCH(QString, kind);
@@ -359,6 +405,9 @@ private slots:
         const QString manifest = ApplicationScan::manifestOf(bundle);
         if (kind == u"folder") {
             QVERIFY(QDir().mkpath(manifest));
+        } else if (kind == u"fifo") {
+            // Without a writer, opening it to read would wait for ever.
+            QCOMPARE(mkfifo(QFile::encodeName(manifest).constData(), 0600), 0);
         }
         std::vector<AppInfo> list{AppInfo(QStringLiteral("/x/Other.app"), Qt::red,
                                           QStringLiteral("Other"), QStringLiteral("other"),
@@ -373,23 +422,75 @@ private slots:
             qPrintable(err));
     }
 
-    // No applications folder: an empty catalogue, nothing thrown.
-    void missingRoot_data() {
+    // A folder that cannot be listed is an error naming the folder and the system's reason,
+    // thrown by scan() and given as a value by scanOutcome(). The fixtures fail for the
+    // super-user too, but for the permission row.
+    void unreadableFolder_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("missing") << "missing";
-        QTest::newRow("a file") << "file";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "missing"
+                                 << "No such file or directory";
+        QTest::newRow("a file") << "file"
+                                << "Not a directory";
+        QTest::newRow("a FIFO") << "fifo"
+                                << "Not a directory";
+        QTest::newRow("a loop of links") << "loop"
+                                         << "Too many levels of symbolic links";
+        QTest::newRow("a link to nowhere") << "dangling"
+                                           << "No such file or directory";
+        QTest::newRow("no permission") << "unreadable"
+                                       << "Permission denied";
     }
-    void missingRoot() {
+    void unreadableFolder() {
         QFETCH(QString, kind);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         const QString root = dir.path() + QStringLiteral("/Applications");
+        const QByteArray native = QFile::encodeName(root);
         if (kind == u"file") {
             QFile file(root);
             QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (kind == u"fifo") {
+            QCOMPARE(mkfifo(native.constData(), 0600), 0);
+        } else if (kind == u"loop") {
+            QCOMPARE(symlink(native.constData(), native.constData()), 0);
+        } else if (kind == u"dangling") {
+            QCOMPARE(symlink("nowhere", native.constData()), 0);
+        } else if (kind == u"unreadable") {
+            makeBundle(root, QStringLiteral("Tool.app"),
+                       manifestText(QStringLiteral("tool"), QStringLiteral("Tool")));
+            QVERIFY(QFile::setPermissions(root, QFileDevice::Permissions()));
+            if (QDir(root).isReadable()) {
+                QFile::setPermissions(
+                    root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                QSKIP("folder permissions do not bind the super-user");
+            }
         }
+        const QString message =
+            QStringLiteral("Cannot read ") + root + QStringLiteral(": ") + reason;
         const ApplicationScan scan(root);
-        QVERIFY(scan.bundles().isEmpty());
-        QVERIFY(scan.scan().empty());
+        try {
+            scan.scan();
+            QFAIL("no error");
+        } catch (const skarvel::ApplicationScanError& e) {
+            QCOMPARE(e.message(), message);
+        }
+        const skarvel::ScanOutcome outcome = scan.scanOutcome();
+        QCOMPARE(outcome.error, message);
+        QVERIFY(outcome.applications.empty());
+        if (kind == u"unreadable") {
+            QFile::setPermissions(
+                root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+    }
+
+    void scanOutcomeOfAGoodFolder() {
+        QTemporaryDir dir;
+        makeBundle(dir.path(), QStringLiteral("Tool.app"),
+                   manifestText(QStringLiteral("tool"), QStringLiteral("Tool")));
+        const skarvel::ScanOutcome outcome = ApplicationScan(dir.path()).scanOutcome();
+        QCOMPARE(outcome.error, QString());
+        QCOMPARE(names(outcome.applications), QStringList{"tool"});
     }
 
     void defaultRoot() { QCOMPARE(ApplicationScan().root(), QStringLiteral("/Applications")); }

@@ -49,6 +49,10 @@ class TestCommandLine : public QObject {
     Q_OBJECT
 
     CatalogueFixture fixture_;
+    QTemporaryDir scratch_;
+
+    // A link to itself, which no listing can follow.
+    QString loop() const { return scratch_.filePath(QStringLiteral("loop")); }
 
 private slots:
     void initTestCase() {
@@ -56,6 +60,7 @@ private slots:
                      QStringLiteral("Viewer - media manager"), QStringLiteral("1.2.0+7"));
         fixture_.add(QStringLiteral("Alpha.app"), QStringLiteral("alpha"),
                      QStringLiteral("Finance\tledger"), QStringLiteral("0.1.0"));
+        QVERIFY(QFile::link(loop(), loop()));
     }
 
     void parse_data() {
@@ -169,10 +174,16 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("missing folder")
             << QStringList{"--list", "--applications", "/no/such/dir"} << 1
-            << "cannot list the applications in /no/such/dir: no such folder";
+            << "skarvel: Cannot read /no/such/dir: No such file or directory\n";
         QTest::newRow("a file, not a folder")
             << QStringList{"--list", "--applications", QStringLiteral(SKARVEL_EXECUTABLE)} << 1
-            << "not a folder";
+            << "skarvel: Cannot read " SKARVEL_EXECUTABLE ": Not a directory\n";
+        QTest::newRow("a loop of links")
+            << QStringList{"--list", "--applications", loop()} << 1
+            << "skarvel: Cannot read " + loop() + ": Too many levels of symbolic links\n";
+        QTest::newRow("check-updates on a loop of links")
+            << QStringList{"--check-updates", "--applications", loop()} << 1
+            << "skarvel: Cannot read " + loop() + ": Too many levels of symbolic links\n";
         QTest::newRow("unknown option")
             << QStringList{"--list", "--bogus"} << 2 << "Unknown option 'bogus'";
     }
@@ -185,6 +196,40 @@ private slots:
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
+    }
+
+    // A manifest's text must not reach the terminal as control sequences: blanks in the line
+    // form, JSON escapes in the JSON form.
+    void listControlCharacters() {
+        CatalogueFixture hostile;
+        const QString description =
+            QStringLiteral("Evil \x1b]0;owned\x07 tool \x1b[31mred\x1b[0m\x7f\u0085 end");
+        hostile.add(QStringLiteral("Evil.app"), QStringLiteral("evil"),
+                    QStringLiteral("\"") +
+                        QString(description)
+                            .replace(QStringLiteral("\x1b"), QStringLiteral("\\e"))
+                            .replace(QStringLiteral("\x07"), QStringLiteral("\\a"))
+                            .replace(QStringLiteral("\x7f"), QStringLiteral("\\x7f"))
+                            .replace(QStringLiteral("\u0085"), QStringLiteral("\\N")) +
+                        QStringLiteral("\""));
+        const Run lines = runSkarvel({"--list", "--applications", hostile.root()});
+        QCOMPARE(lines.exitCode, 0);
+        QCOMPARE(lines.err, QString());
+        const QStringList fields =
+            lines.out.chopped(1).split(QLatin1Char('\t'));  // the line without its final break
+        QCOMPARE(fields.size(), 5);
+        QCOMPARE(fields.at(3), QStringLiteral("Evil  ]0;owned  tool  [31mred [0m   end"));
+        for (const QChar c : lines.out.chopped(1)) {
+            QVERIFY2(c == QLatin1Char('\t') || c.category() != QChar::Other_Control,
+                     qPrintable(QString::number(c.unicode(), 16)));
+        }
+
+        const Run json = runSkarvel({"--list", "--json", "--applications", hostile.root()});
+        QCOMPARE(json.exitCode, 0);
+        QVERIFY2(json.out.contains(QStringLiteral("Evil \\u001b]0;owned\\u0007 tool")),
+                 qPrintable(json.out));
+        const QJsonArray array = QJsonDocument::fromJson(json.out.toUtf8()).array();
+        QCOMPARE(array.at(0).toObject().value("description").toString(), description);
     }
 
     // Every listed application and the program itself, against a real repository found

@@ -421,6 +421,48 @@ private slots:
         QTRY_VERIFY(again.button->button()->isVisibleTo(again.button));
     }
 
+    // The installed application's values name the installer as they stand; no YAML reading
+    // in between changes or refuses them.
+    void installerNamedFromValues_data() {
+        QTest::addColumn<QString>("description");
+        QTest::newRow("colon and blank") << "Support: remote desktop";
+        QTest::newRow("blank and hash") << "Tools #2";
+        QTest::newRow("quotes") << "He said \"hi\"";
+        QTest::newRow("non-ASCII") << "\u00dcn\u00efcode";
+        QTest::newRow("line break") << "line\nbreak";
+        QTest::newRow("leading dash") << "- dash";
+        QTest::newRow("flow list") << "[x]";
+        QTest::newRow("YAML null") << "null";
+        QTest::newRow("a number") << "12";
+    }
+    void installerNamedFromValues() {
+        QFETCH(QString, description);
+        Tile tile(QStringLiteral("2.1.0+5"), description);
+        QCOMPARE(tile.button->installerFileName(), description + " Installer-2.1.0+5.dmg");
+        machine(QStringLiteral("arm64"));
+        QCOMPARE(tile.button->installerFileName(), description + " Installer (arm64)-2.1.0+5.dmg");
+    }
+
+    // A download over plain http is opened only from this machine, decided on the address.
+    void mayOpenFrom_data() {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://h" << true;
+        QTest::newRow("http") << "http://h" << false;
+        QTest::newRow("IPv4 loopback") << "http://127.0.0.1:8080" << true;
+        QTest::newRow("elsewhere in 127/8") << "http://127.1.2.3" << true;
+        QTest::newRow("IPv6 loopback") << "http://[::1]:8080" << true;
+        QTest::newRow("localhost") << "http://localhost:8080" << true;
+        QTest::newRow("a name starting with 127.") << "http://127.evil.example" << false;
+        QTest::newRow("a name ending in an address") << "http://127.0.0.1.evil.example" << false;
+        QTest::newRow("another address") << "http://10.0.0.1" << false;
+    }
+    void mayOpenFrom() {
+        QFETCH(QString, base);
+        QFETCH(bool, opened);
+        QCOMPARE(DownloadButton::mayOpenFrom(base), opened);
+    }
+
     void cleanupTestCase() {
         repository_.stop();
         pkg_core_ui::ZMFileOpen::setOpener({});

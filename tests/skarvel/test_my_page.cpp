@@ -26,6 +26,7 @@
 #include "widgets/download_button.h"
 #include "widgets/list_filter.h"
 #include "widgets/refresh_area.h"
+#include "widgets/scan_message.h"
 
 using skarvel::AppWidget;
 using skarvel::CatalogueSection;
@@ -80,11 +81,14 @@ class TestMyPage : public QObject {
     }
 
     // Opens the program's window on the fixture folder, with the register as stored.
-    void start(const std::optional<QString>& used = std::nullopt) {
+    void start(const std::optional<QString>& used = std::nullopt, QString root = QString()) {
         if (used) {
             pkg_core_ui::ZMPreferences::set(QStringLiteral("used"), *used);
         }
-        window_.reset(skarvel::buildApplicationTree(application_, fixture_->root()));
+        if (root.isEmpty()) {
+            root = fixture_->root();
+        }
+        window_.reset(skarvel::buildApplicationTree(application_, root));
         window_->resize(600, 700);
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -339,6 +343,80 @@ private slots:
         QCOMPARE(opened, QStringList{path});
         QCOMPARE(finished.at(0).at(2).toString(),
                  QStringLiteral("Saved %1 in Downloads").arg(file));
+    }
+
+    // The window opens on a folder that cannot be read: an empty catalogue with the reason
+    // and a Retry, which scans again.
+    void unreadableFolderShowsTheReasonAndRetries() {
+        QTemporaryDir scratch;
+        const QString root = scratch.filePath(QStringLiteral("Applications"));
+        QVERIFY(QFile::link(root, root));  // a loop of links
+        addDefaultApplications();
+        start(std::nullopt, root);
+        const QString reason = QStringLiteral("Cannot read ") + root +
+                               QStringLiteral(": Too many levels of symbolic links");
+        QCOMPARE(page()->scanError(), reason);
+        QVERIFY(page()->applications().empty());
+        QTRY_VERIFY(page()->scanMessage()->isVisible());
+        QCOMPARE(page()->scanMessage()->message(), reason);
+        QVERIFY(page()->sections().isEmpty());
+
+        QVERIFY(QFile::remove(root));
+        QVERIFY(QFile::link(fixture_->root(), root));
+        QSignalSpy finished(page()->refreshArea(), &skarvel::RefreshArea::refreshFinished);
+        QTest::mouseClick(page()->scanMessage()->retryButton(), Qt::LeftButton);
+        QVERIFY(finished.wait());
+        QCOMPARE(page()->scanError(), QString());
+        QVERIFY(page()->scanMessage()->isHidden());
+        QCOMPARE(titles(page()->sections()), (QStringList{"Audio", "Finance", "Viewer"}));
+    }
+
+    // A refresh that cannot read the folder says so and keeps the last good list.
+    void failedRefreshKeepsTheList() {
+        QTemporaryDir scratch;
+        const QString root = scratch.filePath(QStringLiteral("Applications"));
+        QVERIFY(QFile::link(fixture_->root(), root));
+        addDefaultApplications();
+        start(std::nullopt, root);
+        QCOMPARE(page()->scanGeneration(), 1);
+
+        QVERIFY(QFile::remove(root));  // the folder is gone
+        QSignalSpy finished(page()->refreshArea(), &skarvel::RefreshArea::refreshFinished);
+        QTest::keyClick(window_.get(), Qt::Key_F5);
+        QVERIFY(finished.wait());
+        QCOMPARE(page()->scanError(), QStringLiteral("Cannot read ") + root +
+                                          QStringLiteral(": No such file or directory"));
+        QVERIFY(page()->scanMessage()->isVisible());
+        QCOMPARE(page()->scanGeneration(), 1);
+        QCOMPARE(int(page()->applications().size()), 4);
+        QCOMPARE(titles(page()->sections()), (QStringList{"Audio", "Finance", "Viewer"}));
+
+        // Back again: the message goes with the next good scan.
+        QVERIFY(QFile::link(fixture_->root(), root));
+        QVERIFY(QFuture<void>(page()->ON_Refresh()).isStarted());
+        QTRY_COMPARE(page()->scanGeneration(), 2);
+        QCOMPARE(page()->scanError(), QString());
+        QVERIFY(page()->scanMessage()->isHidden());
+    }
+
+    // The refresh scans on a worker; one asked for while it runs joins it.
+    void refreshWhileOneRunsJoinsIt() {
+        addDefaultApplications();
+        start();
+        QFuture<void> first = page()->ON_Refresh();
+        QVERIFY(page()->isScanning());
+        QFuture<void> second = page()->ON_Refresh();
+        QTRY_VERIFY(first.isFinished() && second.isFinished());
+        QVERIFY(!page()->isScanning());
+        QCOMPARE(page()->scanGeneration(), 2);
+        QCOMPARE(int(page()->applications().size()), 4);
+        // A later one scans again.
+        fixture_->add(QStringLiteral("Notes.app"), QStringLiteral("notes"),
+                      QStringLiteral("Viewer - notes"));
+        QFuture<void> third = page()->ON_Refresh();
+        QTRY_VERIFY(third.isFinished());
+        QCOMPARE(page()->scanGeneration(), 3);
+        QCOMPARE(int(page()->applications().size()), 5);
     }
 
     void pullPastTheTopRefreshes() {

@@ -1,10 +1,10 @@
 // zm-pubspec: prints a manifest in normal form, its key-value tree or an installer's name.
 #include "pkg_pubspec/enums/installer_type.h"
 #include "pkg_pubspec/exceptions/missing_value_exception.h"
+#include "pkg_pubspec/utils/manifest_file.h"
 #include "pkg_pubspec/zm_pubspec.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
@@ -62,11 +62,12 @@ int main(int argc, char** argv) {
     if (json && installer) {
         return usage(QStringLiteral("--json and --installer exclude each other"));
     }
-    QFile input(file);
-    if (!input.open(QIODevice::ReadOnly)) {
-        return usage(QStringLiteral("cannot read '%1'").arg(file));
+    QString text;
+    try {
+        text = QString::fromUtf8(pkg_pubspec::readManifestFile(file));
+    } catch (const pkg_pubspec::ManifestFileError& e) {
+        return usage(QStringLiteral("cannot read '%1': %2").arg(file, QString::fromUtf8(e.what())));
     }
-    const QString text = QString::fromUtf8(input.readAll());
 
     const auto pubspec = pkg_pubspec::ZMPubspec::fromString(text, QFileInfo(file).dir());
     if (installer) {

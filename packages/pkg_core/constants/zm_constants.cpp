@@ -1,6 +1,7 @@
 #include "pkg_core/constants/zm_constants.h"
 
 #include "pkg_core/utils/environment.h"
+#include "pkg_core/utils/repository_address.h"
 
 #include <mutex>
 #include <optional>
@@ -12,7 +13,7 @@ QString kPubHostedUrl() {
     static std::optional<QString> value;
     const std::lock_guard lock(mutex);
     if (!value) {
-        value = stringFromEnvironment(QStringLiteral("dart_zm.env"));
+        value = repositoryAddress(stringFromEnvironment(QStringLiteral("dart_zm.env")));
     }
     return *value;
 }

@@ -51,8 +51,9 @@ bool enclosedIn(const QString& value, QChar quote) {
     return value.size() >= 2 && value.front() == quote && value.back() == quote;
 }
 
-// Whether a file (anything but a folder) is at path. An answer the file system cannot give
-// is an error, not a "no".
+// Whether a regular file (or a link to one) is at path. Anything else, a FIFO or a device
+// that would block or never end the reading, counts as absent. An answer the file system
+// cannot give is an error, not a "no".
 bool fileExists(const QString& path) {
     std::error_code error;
     const auto status = std::filesystem::status(std::filesystem::path(path.toStdString()), error);
@@ -63,7 +64,7 @@ bool fileExists(const QString& path) {
         fail(QStringLiteral("Cannot check existence of file, path = '%1' (OS Error: %2)")
                  .arg(path, QString::fromStdString(error.message())));
     }
-    return status.type() != std::filesystem::file_type::directory;
+    return status.type() == std::filesystem::file_type::regular;
 }
 
 QString parentOf(QString path) {

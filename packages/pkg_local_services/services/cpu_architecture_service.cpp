@@ -3,6 +3,7 @@
 #include "pkg_core/logging/zm_logger.h"
 #include "pkg_local_services/exceptions/local_service_not_present_exception.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -78,13 +79,19 @@ CpuArchitecture CpuArchitectureService::getCpuArchitecture() {
     const QString option = QStringLiteral("-m");
     trace(logger(), QStringLiteral("[PROCESS] ") + toolPath_ + QLatin1Char(' ') + option);
     QProcess process;
+    QDeadlineTimer deadline(kAnswerTimeoutMs);
     process.start(toolPath_, {option});
-    if (!process.waitForStarted(-1)) {
+    if (!process.waitForStarted(int(deadline.remainingTime()))) {
+        if (process.state() == QProcess::Starting) {
+            notAnswering(process);
+        }
         throw std::runtime_error(QStringLiteral("ProcessException: %1, command: %2 %3")
                                      .arg(process.errorString(), toolPath_, option)
                                      .toStdString());
     }
-    process.waitForFinished(-1);
+    if (!process.waitForFinished(int(deadline.remainingTime()))) {
+        notAnswering(process);
+    }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         return architecture_;
     }
@@ -97,6 +104,16 @@ CpuArchitecture CpuArchitectureService::getCpuArchitecture() {
         error(logger(), QStringLiteral("Unhandled CPU architecture: ") + output);
     }
     return architecture_;
+}
+
+void CpuArchitectureService::notAnswering(QProcess& process) {
+    process.kill();
+    process.waitForFinished(kAnswerTimeoutMs);
+    error(logger(),
+          QStringLiteral("%1 -m did not answer within %2 ms").arg(toolPath_).arg(kAnswerTimeoutMs));
+    // From now on as if there were no tool: the callers name the non-Arm installer.
+    present_ = false;
+    throw LocalServiceNotPresentException(QStringLiteral("Use 'brew install uname' to install."));
 }
 
 }  // namespace pkg_local_services

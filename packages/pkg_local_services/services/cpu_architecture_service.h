@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QProcess;
+
 #include <mutex>
 #include <optional>
 
@@ -23,12 +25,19 @@ public:
     // first lookup finds no tool; false from then on.
     bool isPresent() override;
 
+    // How long the tool may take; it runs on the caller's (the UI) thread.
+    static constexpr int kAnswerTimeoutMs = 2000;
+
     // Call after isPresent() returned true. Throws LocalServiceNotPresentException before
-    // isPresent() or when the tool is not there, std::runtime_error when it cannot start.
+    // isPresent() or when the tool is not there, std::runtime_error when it cannot start. A
+    // tool that does not answer within kAnswerTimeoutMs is stopped and counts as missing:
+    // LocalServiceNotPresentException "Use 'brew install uname' to install.", and isPresent()
+    // false from then on.
     CpuArchitecture getCpuArchitecture();
 
 private:
     CpuArchitectureService() = default;
+    [[noreturn]] void notAnswering(QProcess& process);
 
     std::mutex mutex_;
     std::optional<bool> present_;

@@ -15,6 +15,10 @@ namespace {
 
 constexpr std::size_t kMaxNodes = 100000;
 constexpr std::size_t kMaxDepth = 100;
+// Aliases may copy at most this much text, or ten times the input when that is more: a few
+// bytes of aliases can otherwise ask for gigabytes.
+constexpr std::size_t kMaxCopiedText = std::size_t(16) << 20;
+constexpr std::size_t kCopiedTextPerInputByte = 10;
 // Maps with more keys than this check for duplicates through a hash set.
 constexpr std::size_t kLinearKeyCheck = 64;
 
@@ -67,7 +71,9 @@ std::string position(fy_event* event) {
 // Builds the tree from the parser's events.
 class TreeBuilder {
 public:
-    explicit TreeBuilder(std::string_view input) : input_(input) {}
+    explicit TreeBuilder(std::string_view input)
+        : input_(input),
+          maxCopied_(std::max(kMaxCopiedText, input.size() * kCopiedTextPerInputByte)) {}
 
     void scalar(fy_event* event) {
         fy_token* value = event->scalar.value;
@@ -88,9 +94,10 @@ public:
             kind = plainScalarKind(text);
         }
         countNodes(1, event);
+        textBytes_ += text.size();
         YamlNode node(kind, std::string(text));
         if (event->scalar.anchor != nullptr) {
-            remember(std::string(tokenText(event->scalar.anchor)), node, 1, 0, event);
+            remember(std::string(tokenText(event->scalar.anchor)), node, 1, 0, text.size(), event);
         }
         add(std::move(node), 0, event);
     }
@@ -109,6 +116,7 @@ public:
         frame.anchored = anchor != nullptr;
         frame.anchor = tokenText(anchor);
         frame.sizeBefore = nodes_ - 1;
+        frame.bytesBefore = textBytes_;
         stack_.push_back(std::move(frame));
     }
 
@@ -118,7 +126,8 @@ public:
         const std::size_t size = nodes_ - frame.sizeBefore;
         const std::size_t height = frame.childHeight + 1;
         if (frame.anchored) {
-            remember(std::move(frame.anchor), frame.node, size, height, event);
+            remember(std::move(frame.anchor), frame.node, size, height,
+                     textBytes_ - frame.bytesBefore, event);
         }
         add(std::move(frame.node), height, event);
     }
@@ -128,6 +137,8 @@ public:
         for (auto it = anchors_.rbegin(); it != anchors_.rend(); ++it) {
             if (it->name == name) {
                 countNodes(it->size, event);
+                copyText(it->bytes, event);
+                textBytes_ += it->bytes;
                 if (stack_.size() + it->height > kMaxDepth) {
                     throw YamlError("YAML error" + position(event) + ": nesting deeper than " +
                                     std::to_string(kMaxDepth) + " levels");
@@ -155,6 +166,7 @@ private:
         std::string anchor;
         bool anchored = false;
         std::size_t sizeBefore = 0;
+        std::size_t bytesBefore = 0;
         std::size_t childHeight = 0;
         // The indentation of a block collection: where its first entry starts.
         int column = -1;
@@ -166,6 +178,8 @@ private:
         YamlNode node;
         std::size_t size;
         std::size_t height;
+        // The text of all scalars in it, keys included.
+        std::size_t bytes;
     };
 
     // A one-line scalar without escapes is its span of the input; taking it from there
@@ -272,11 +286,20 @@ private:
         }
     }
 
-    // Keeps a copy for later aliases; the copy counts towards the node limit too.
+    void copyText(std::size_t bytes, fy_event* event) {
+        copied_ += bytes;
+        if (copied_ > maxCopied_) {
+            throw YamlError("YAML error" + position(event) + ": aliases copy more than " +
+                            std::to_string(maxCopied_) + " bytes of text");
+        }
+    }
+
+    // Keeps a copy for later aliases; the copy counts towards the node and text limits too.
     void remember(std::string name, const YamlNode& node, std::size_t size, std::size_t height,
-                  fy_event* event) {
+                  std::size_t bytes, fy_event* event) {
         countNodes(size, event);
-        anchors_.push_back(Anchor{std::move(name), node, size, height});
+        copyText(bytes, event);
+        anchors_.push_back(Anchor{std::move(name), node, size, height, bytes});
     }
 
     void add(YamlNode&& node, std::size_t height, fy_event* event) {
@@ -326,6 +349,10 @@ private:
     std::vector<Anchor> anchors_;
     std::optional<YamlNode> root_;
     std::size_t nodes_ = 0;
+    // Text in the tree so far, and text copied for anchors and aliases.
+    std::size_t textBytes_ = 0;
+    std::size_t copied_ = 0;
+    std::size_t maxCopied_;
     int documents_ = 0;
 };
 

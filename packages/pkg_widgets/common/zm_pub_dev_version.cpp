@@ -214,7 +214,15 @@ QString ZMPubDevPage::pageAddress() const {
 }
 
 void ZMPubDevPage::ON_Click() {
-    ZMPubDevVersion::openUrl(pageAddress());
+    QString address;
+    try {
+        address = pageAddress();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        emit failed(QString::fromUtf8(e.what()));
+        return;
+    }
+    ZMPubDevVersion::openUrl(address);
 }
 
 void ZMPubDevPage::keyPressEvent(QKeyEvent* event) {

@@ -89,9 +89,15 @@ class ZMPubDevPage : public QWidget {
 public:
     explicit ZMPubDevPage(QWidget* parent = nullptr);
 
-    // The page's address for the nearest build-version record.
+    // The page's address for the nearest build-version record. Throws when the repository
+    // address is unusable.
     QString pageAddress() const;
+    // Opens the page; with an unusable repository address it opens nothing and reports why
+    // (standard error and failed()).
     void ON_Click();
+
+signals:
+    void failed(const QString& error);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -112,12 +112,10 @@ void ZMVersionCheck::ON_CheckResponse(int status, const QByteArray& body,
         recordUsage();
         return;
     }
-    const QString manifest = QStringLiteral("name: %1\nversion: %2\ndescription: %3\n")
-                                 .arg(answer.name, latestText, answer.description);
-    const pkg_pubspec::ZMPubspec pubspec = pkg_pubspec::ZMPubspec::fromString(manifest);
-    if (pubspec.hadError()) {
-        throw std::runtime_error(pubspec.errorText().toStdString());
-    }
+    // From the values, not a text of "key: value" lines: the answer's name and description
+    // are the repository's, and may hold anything YAML would read otherwise.
+    const pkg_pubspec::ZMPubspec pubspec =
+        pkg_pubspec::ZMPubspec::fromValues(answer.name, latest, answer.description);
     result_.installerFile = pubspec.getInstallerFile(pkg_pubspec::fromPlatform()).fileName();
     queryInstaller(latestText);
 }

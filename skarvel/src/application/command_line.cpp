@@ -1,7 +1,6 @@
 #include "command_line.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
@@ -24,9 +23,11 @@ const char* const kConsoleOptions[] = {"--list", "--check-updates", "--help", "-
                                        "-v",     "--json"};
 
 QString oneLine(QString field) {
-    // A tab or line break inside a field would break the line-per-application form.
+    // A tab or line break inside a field would break the line-per-application form, and any
+    // other control character (an escape sequence) would reach the terminal: manifests are
+    // written by others.
     for (QChar& c : field) {
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+        if (c.category() == QChar::Other_Control) {
             c = QLatin1Char(' ');
         }
     }
@@ -284,22 +285,12 @@ int runConsole(const CommandLine& commandLine, std::FILE* out, std::FILE* err) {
         case CommandLine::Mode::checkUpdates:
             break;
     }
-    const QString root = commandLine.applicationsRoot();
-    const QFileInfo folder(root);
-    QString problem;
-    if (!folder.exists()) {
-        problem = QStringLiteral("no such folder");
-    } else if (!folder.isDir()) {
-        problem = QStringLiteral("not a folder");
-    } else if (!folder.isReadable() || !folder.isExecutable()) {
-        problem = QStringLiteral("permission denied");
-    }
-    if (!problem.isEmpty()) {
-        write(err, QStringLiteral("skarvel: cannot list the applications in %1: %2\n")
-                       .arg(QDir::toNativeSeparators(root), problem));
+    const ScanOutcome scanned = ApplicationScan(commandLine.applicationsRoot()).scanOutcome();
+    if (!scanned.error.isEmpty()) {
+        write(err, QStringLiteral("skarvel: %1\n").arg(oneLine(scanned.error)));
         return 1;
     }
-    const std::vector<AppInfo> applications = ApplicationScan(root).scan();
+    const std::vector<AppInfo>& applications = scanned.applications;
     if (commandLine.mode == CommandLine::Mode::list) {
         write(out, formatListing(applications, commandLine.json));
         return 0;

@@ -1,5 +1,6 @@
 #include "my_page.h"
 
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -8,7 +9,9 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <cstdio>
 #include <unordered_map>
 
 #include "models/download_register.h"
@@ -34,6 +37,7 @@
 #include "widgets/feedback_button.h"
 #include "widgets/list_filter.h"
 #include "widgets/refresh_area.h"
+#include "widgets/scan_message.h"
 
 namespace skarvel {
 
@@ -96,6 +100,9 @@ MyPage::MyPage(QWidget* parent, QString applicationsRoot)
     listLayout_->setContentsMargins(0, 0, 0, 0);
     listLayout_->setSpacing(0);
     listLayout_->addStretch(1);
+    scanMessage_ = new ScanMessage(list_);
+    scanMessage_->hide();
+    connect(scanMessage_, &ScanMessage::retryRequested, refreshArea_, &RefreshArea::refresh);
     refreshArea_->setWidget(list_);
     column->addWidget(refreshArea_, 1);
     footer_ = buildFooter();
@@ -152,6 +159,9 @@ QWidget* MyPage::buildFooter() {
     row->addWidget(about);
     row->addSpacing(kFooterGap);
     auto* repository = new pkg_widgets::ZMPubDevPage(footer);
+    connect(repository, &pkg_widgets::ZMPubDevPage::failed, this, [this](const QString& error) {
+        pkg_application_scaffold::ZMMessageBar::show(this, error);
+    });
     row->addWidget(repository);
     row->addSpacing(kFooterGap);
     auto* feedback = new FeedbackButton(
@@ -217,7 +227,22 @@ CatalogueSection* MyPage::section(const QString& groupTitle) const {
 }
 
 void MyPage::init() {
-    setApplications(ApplicationScan(applicationsRoot_).scan());
+    applyScan(ApplicationScan(applicationsRoot_).scanOutcome());
+}
+
+void MyPage::applyScan(ScanOutcome outcome) {
+    if (!outcome.error.isEmpty()) {
+        // The last good list stays; the message says why it may be out of date.
+        std::fprintf(stderr, "%s\n", outcome.error.toLocal8Bit().constData());
+        scanError_ = outcome.error;
+        scanMessage_->setMessage(scanError_);
+        if (frequentlyUsedModel_ != nullptr) {
+            renderCatalogue(used_);
+        }
+        return;
+    }
+    scanError_.clear();
+    setApplications(std::move(outcome.applications));
 }
 
 void MyPage::setApplications(std::vector<AppInfo> applications) {
@@ -242,17 +267,24 @@ void MyPage::ON_ListFilter(const QString& text) {
 }
 
 QFuture<void> MyPage::ON_Refresh() {
-    auto promise = std::make_shared<QPromise<void>>();
-    QFuture<void> future = promise->future();
-    promise->start();
-    QTimer::singleShot(0, this, [this, promise] {
-        try {
-            init();
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
+    if (refreshPromise_ != nullptr) {
+        return refreshPromise_->future();
+    }
+    refreshPromise_ = std::make_shared<QPromise<void>>();
+    refreshPromise_->start();
+    QFuture<void> future = refreshPromise_->future();
+    // The watcher belongs to the page: a page gone before the scan ends drops its result.
+    auto* watcher = new QFutureWatcher<ScanOutcome>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        ScanOutcome outcome = watcher->future().takeResult();
+        const std::shared_ptr<QPromise<void>> promise = std::move(refreshPromise_);
+        refreshPromise_.reset();
+        applyScan(std::move(outcome));
         promise->finish();
     });
+    watcher->setFuture(QtConcurrent::run(
+        [scan = ApplicationScan(applicationsRoot_)] { return scan.scanOutcome(); }));
     return future;
 }
 
@@ -332,6 +364,8 @@ void MyPage::renderCatalogue(const QStringList& used) {
     while (QLayoutItem* item = listLayout_->takeAt(0)) {
         delete item;
     }
+    scanMessage_->setVisible(!scanError_.isEmpty());
+    listLayout_->addWidget(scanMessage_);
     bool first = true;
     for (CatalogueSection* section : order) {
         section->setDividerAbove(!first);

@@ -6,11 +6,16 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 #include "pkg_feedback/vo/user_feedback.h"
+#include "services/application_scan.h"
 #include "services/feedback_mailer.h"
 #include "vo/app_info.h"
+
+template <typename T>
+class QPromise;
 
 class QVBoxLayout;
 
@@ -25,11 +30,13 @@ class DownloadRegister;
 class FrequentlyUsedModel;
 class ListFilter;
 class RefreshArea;
+class ScanMessage;
 
 // The program's only page: the app bar with the filter and the dark-mode toggle, the
 // catalogue of installed applications as collapsible sections ("Frequently used" first),
 // and the footer with the about box, the repository link, the feedback button and the
-// build line. Pulling the list down (or F5, Ctrl+R) scans the folder again.
+// build line. Pulling the list down (or F5, Ctrl+R) scans the folder again, on a worker
+// thread; a folder that cannot be read is said at the top of the list, with a Retry.
 class MyPage : public QWidget {
     Q_OBJECT
 
@@ -59,14 +66,21 @@ public:
     CatalogueSection* frequentlyUsedSection() const { return frequentlyUsed_; }
     CatalogueSection* section(const QString& groupTitle) const;
 
-    // One whole scan of the folder, then a rebuild.
+    // One whole scan of the folder on this thread, then a rebuild (the first frame shows
+    // the list).
     void init();
     // A new scan's result: the next generation, shown at once.
     void setApplications(std::vector<AppInfo> applications);
     void ON_ListFilter(const QString& text);
     bool CB_Filter(const AppInfo& app) const;
-    // Scans on a later turn of the event loop; the future finishes after that scan.
+    // Scans on a worker thread; the result replaces the list in one step here. A refresh
+    // asked for while one runs joins it. The future finishes once the result is shown.
     QFuture<void> ON_Refresh();
+    bool isScanning() const { return refreshPromise_ != nullptr; }
+
+    // Why the last scan could not read the folder (its list stays); empty after a good one.
+    const QString& scanError() const { return scanError_; }
+    ScanMessage* scanMessage() const { return scanMessage_; }
 
     // Mails a submitted feedback (kept in the outbox until the relay takes it) and shows
     // the outcome; the future finishes once the mail is kept.
@@ -82,16 +96,20 @@ private:
     void renderCatalogue(const QStringList& used);
     void updateTabOrder();
     void showFeedbackOutcome(const FeedbackMailer::Outcome& outcome);
+    void applyScan(ScanOutcome outcome);
 
     QString applicationsRoot_;
     std::vector<AppInfo> applications_;
     int scanGeneration_ = 0;
     QString filterText_;
     QStringList used_;
+    QString scanError_;
+    std::shared_ptr<QPromise<void>> refreshPromise_;
 
     pkg_application_scaffold::ZMScaffold* scaffold_;
     ListFilter* listFilter_ = nullptr;
     RefreshArea* refreshArea_ = nullptr;
+    ScanMessage* scanMessage_ = nullptr;
     QWidget* list_ = nullptr;
     QVBoxLayout* listLayout_ = nullptr;
     QWidget* footer_ = nullptr;

@@ -3,6 +3,7 @@
 #include "pkg_core/extensions/file_extension.h"
 #include "pkg_core/extensions/string_extension.h"
 #include "pkg_core_ui/extensions/color_extension.h"
+#include "pkg_pubspec/utils/manifest_file.h"
 #include "pkg_pubspec/utils/yaml_reader.h"
 #include "pkg_pubspec/vo/semantic_version.h"
 #include "utils/utf16_order.h"
@@ -11,9 +12,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -32,29 +31,17 @@ fs::path nativePath(const QString& path) {
     return fs::path(QFile::encodeName(path).toStdString());
 }
 
-// Dart's File.existsSync: a file, or a link to one.
+// Something other than a folder is at path (following links). Whether it is a manifest that
+// can be read is the reader's question, which names the reason.
 bool fileExists(const QString& path) {
     std::error_code ec;
-    return fs::is_regular_file(fs::status(nativePath(path), ec));
+    const fs::file_type type = fs::status(nativePath(path), ec).type();
+    return type != fs::file_type::not_found && type != fs::file_type::directory;
 }
 
-// The whole file; false with errno set when it cannot be read. Plain C streams: this is
-// most of the scan's time, and they make fewer system calls than QFile.
-bool readFile(const QString& path, QByteArray& bytes) {
-    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    char buffer[8192];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        bytes.append(buffer, qsizetype(n));
-    }
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    std::fclose(file);
-    errno = error;
-    return !failed;
+[[noreturn]] void cannotRead(const QString& root, const std::error_code& error) {
+    throw ApplicationScanError(QStringLiteral("Cannot read %1: %2")
+                                   .arg(root, QString::fromLocal8Bit(error.message().c_str())));
 }
 
 // An unusable manifest; the text says why.
@@ -83,7 +70,23 @@ std::optional<QString> textEntry(const pkg_pubspec::YamlNode& root, std::string_
     return node->toQString();
 }
 
+// A name shown in a message: control characters (a NUL among them) as blanks.
+QString printable(QString text) {
+    for (QChar& c : text) {
+        if (c.category() == QChar::Other_Control) {
+            c = QLatin1Char(' ');
+        }
+    }
+    return text;
+}
+
 }  // namespace
+
+bool ApplicationScan::isPlainFileName(const QString& name) {
+    return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QChar(0));
+}
 
 ApplicationScan::ApplicationScan(QString root) : root_(std::move(root)) {}
 
@@ -94,11 +97,8 @@ QString ApplicationScan::manifestOf(const QString& bundle) {
 QStringList ApplicationScan::bundles() const {
     std::error_code ec;
     fs::directory_iterator it(nativePath(root_), ec);
-    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) {
-        return {};
-    }
     if (ec) {
-        throw fs::filesystem_error("Cannot list the applications folder", nativePath(root_), ec);
+        cannotRead(root_, ec);
     }
 
     QStringList names;
@@ -118,7 +118,7 @@ QStringList ApplicationScan::bundles() const {
         }
     }
     if (ec) {
-        throw fs::filesystem_error("Cannot list the applications folder", nativePath(root_), ec);
+        cannotRead(root_, ec);
     }
 
     // The listing order is the file system's; start from the names' order so that equal
@@ -151,6 +151,16 @@ std::vector<AppInfo> ApplicationScan::scan() const {
     return list;
 }
 
+ScanOutcome ApplicationScan::scanOutcome() const {
+    ScanOutcome outcome;
+    try {
+        outcome.applications = scan();
+    } catch (const ApplicationScanError& e) {
+        outcome.error = e.message();
+    }
+    return outcome;
+}
+
 bool ApplicationScan::addAppInfo(std::vector<AppInfo>& list, const QString& bundle,
                                  const QString& manifest) const {
     std::optional<AppInfo> info = readAppInfo(bundle, manifest);
@@ -174,9 +184,10 @@ std::optional<AppInfo> ApplicationScan::readAppInfo(const QString& bundle,
     QString version = QStringLiteral("null");
     try {
         QByteArray bytes;
-        if (!readFile(manifest, bytes)) {
-            throw Skip{QStringLiteral("cannot read the manifest: ") +
-                       QString::fromLocal8Bit(std::strerror(errno))};
+        try {
+            bytes = pkg_pubspec::readManifestFile(manifest);
+        } catch (const pkg_pubspec::ManifestFileError& e) {
+            throw Skip{QString::fromUtf8(e.what())};
         }
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         (void)QString(utf8(bytes));
@@ -198,6 +209,11 @@ std::optional<AppInfo> ApplicationScan::readAppInfo(const QString& bundle,
         const std::optional<QString> nameText = textEntry(root, "name");
         if (!nameText || nameText->isEmpty()) {
             throw Skip{QStringLiteral("the manifest has no name")};
+        }
+        if (!isPlainFileName(*nameText)) {
+            // The name is the file started in Contents/MacOS: it must not lead elsewhere.
+            throw Skip{QStringLiteral("the manifest's name \"%1\" is not a plain file name")
+                           .arg(printable(*nameText))};
         }
         const std::optional<QString> descriptionText = textEntry(root, "description");
         if (!descriptionText) {

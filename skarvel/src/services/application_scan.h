@@ -6,9 +6,26 @@
 #include <QStringList>
 
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace skarvel {
+
+// The applications folder cannot be listed; the text names the folder and the system's
+// reason ("Cannot read /Applications: Permission denied").
+class ApplicationScanError : public std::runtime_error {
+public:
+    explicit ApplicationScanError(const QString& message)
+        : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// What one scan found, with folder failures as a value: the page keeps showing what it had.
+struct ScanOutcome {
+    std::vector<AppInfo> applications;
+    // Why the folder could not be listed; empty when it could.
+    QString error;
+};
 
 // Finds the organisation's applications installed in one folder: bundles directly inside
 // it whose name ends with ".app" and that carry Contents/Resources/pubspec.yaml. Everything
@@ -19,12 +36,19 @@ public:
 
     const QString& root() const { return root_; }
 
-    // One whole scan: the records sorted by description. A missing folder gives none.
-    // A bundle whose manifest is unusable is left out with one line on standard error.
+    // One whole scan: the records sorted by description. A bundle whose manifest is
+    // unusable (unreadable, not a regular file, over 1 MiB, not YAML, a name that is no plain
+    // file name, ...) is left out with one line on standard error. Throws
+    // ApplicationScanError when the folder cannot be listed (missing, not a folder, no
+    // permission, a loop of links, a failing volume).
     std::vector<AppInfo> scan() const;
+    // The same, with the folder's failure in the outcome instead of thrown. Safe to run on a
+    // worker thread.
+    ScanOutcome scanOutcome() const;
 
     // The qualifying bundle paths, in the order their records are added: by the part of
-    // the directory name after the first "-". Symbolic links are not followed.
+    // the directory name after the first "-". Symbolic links are not followed. Throws
+    // ApplicationScanError.
     QStringList bundles() const;
 
     // Reads the manifest of bundle and inserts its record into list, which stays sorted by
@@ -35,6 +59,10 @@ public:
 
     // The manifest path of a bundle.
     static QString manifestOf(const QString& bundle);
+
+    // Whether name can only mean a file directly inside a folder: not empty, "." or "..",
+    // and without "/", "\" or NUL.
+    static bool isPlainFileName(const QString& name);
 
 private:
     // The record for a manifest, or nothing (with the reason on standard error).

@@ -90,9 +90,25 @@ LaunchResult AppWidgetController::launch(const QString& executable) {
     return result;
 }
 
+LaunchResult AppWidgetController::launch(const AppInfo& app) {
+    const QString executable = executableOf(app);
+    // A name or a link must not lead to a program elsewhere on the machine.
+    const QString real = QFileInfo(executable).canonicalFilePath();
+    if (!real.isEmpty()) {
+        const QString folder =
+            QFileInfo(app.bundle() + QStringLiteral("/Contents/MacOS")).canonicalFilePath();
+        if (folder.isEmpty() || !real.startsWith(folder + QLatin1Char('/'))) {
+            return {
+                executable,
+                QStringLiteral("%1 lies outside %2/Contents/MacOS").arg(executable, app.bundle())};
+        }
+    }
+    return launch(executable);
+}
+
 LaunchResult AppWidgetController::ON_LaunchApp(const QWidget* context) {
     const AppInfo& app = widget_->app();
-    const LaunchResult result = launch(executableOf(app));
+    const LaunchResult result = launch(app);
     if (!result.started()) {
         pkg_application_scaffold::ZMMessageBar::show(
             context, QStringLiteral("Could not start %1: %2").arg(app.description(), result.error));

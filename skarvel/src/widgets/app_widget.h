@@ -57,6 +57,9 @@ public:
     static QString executableOf(const AppInfo& app);
     // Starts executable with no arguments, output discarded, without waiting for it.
     static LaunchResult launch(const QString& executable);
+    // Starts the application's executable, but only when it lies inside the bundle's
+    // Contents/MacOS/ once symbolic links are resolved.
+    static LaunchResult launch(const AppInfo& app);
 
 signals:
     void latestVersionChanged(const QString& version);

@@ -1,12 +1,14 @@
 #include "download_button.h"
 
 #include <QHBoxLayout>
+#include <QHostAddress>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QUrl>
 
 #include <cstdio>
+#include <optional>
 
 #include "models/download_model.h"
 #include "models/download_register.h"
@@ -24,18 +26,19 @@
 
 namespace skarvel {
 
-namespace {
-// Downloaded code is opened only when it came over an encrypted or local connection.
-bool mayOpenFrom(const QString& base) {
+bool DownloadButton::mayOpenFrom(const QString& base) {
     const QUrl url(base);
     if (url.scheme() == QLatin1String("https")) {
         return true;
     }
+    // Decided on the address, never on the look of a name: 127.evil.example is a name.
     const QString host = url.host();
-    return host == QLatin1String("localhost") || host == QLatin1String("::1") ||
-           host.startsWith(QLatin1String("127."));
+    if (host == QLatin1String("localhost")) {
+        return true;
+    }
+    QHostAddress address;
+    return address.setAddress(host) && address.isLoopback();
 }
-}  // namespace
 
 DownloadButton::DownloadButton(AppInfo appInfo, QString latestVersion, QWidget* parent)
     : QWidget(parent),
@@ -118,17 +121,16 @@ void DownloadButton::render() {
 }
 
 QString DownloadButton::installerFileName() const {
-    if (!pkg_pubspec::SemanticVersion::tryParse(latestVersion_)) {
+    const std::optional<pkg_pubspec::SemanticVersion> latest =
+        pkg_pubspec::SemanticVersion::tryParse(latestVersion_);
+    if (!latest) {
         throw std::runtime_error(
             QStringLiteral("\"%1\" is not a version.").arg(latestVersion_).toStdString());
     }
-    // The installed application's manifest with the newest version.
-    const AppInfo newer(appInfo_.bundle(), appInfo_.color(), appInfo_.description(),
-                        appInfo_.name(), latestVersion_);
-    const pkg_pubspec::ZMPubspec pubspec = pkg_pubspec::ZMPubspec::fromString(newer.toYaml());
-    if (pubspec.hadError()) {
-        throw std::runtime_error(pubspec.errorText().toStdString());
-    }
+    // The installed application's values with the newest version; never through a YAML text,
+    // which a description holding ": " or " #" would change.
+    const pkg_pubspec::ZMPubspec pubspec =
+        pkg_pubspec::ZMPubspec::fromValues(appInfo_.name(), *latest, appInfo_.description());
     return pubspec.getInstallerFile(pkg_pubspec::fromPlatform()).fileName();
 }
 

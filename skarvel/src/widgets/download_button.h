@@ -40,6 +40,10 @@ public:
     // cannot be named.
     QString installerFileName() const;
 
+    // Whether a download from the repository at base may be opened: it came over https, or
+    // from this machine (localhost or a loopback address literal).
+    static bool mayOpenFrom(const QString& base);
+
     void ON_DownloadClick();
     // Cancels the download under way, if any.
     void ON_CancelClick();
