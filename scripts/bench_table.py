@@ -27,8 +27,14 @@ def load(folder):
         for run in data.get("benchmarks", []):
             if run.get("run_type", "iteration") != "iteration" or run.get("error_occurred"):
                 continue
-            runs[run["name"]] = run
+            runs[plain_name(run["name"])] = run
     return runs, context
+
+
+def plain_name(name):
+    """The name without the parts Google Benchmark adds for options (iterations:3, manual_time)."""
+    options = re.compile(r"(iterations|repeats|min_time|threads):.*|manual_time|real_time|process_time")
+    return "/".join(part for part in name.split("/") if not options.fullmatch(part))
 
 
 def find(runs, pattern):
@@ -62,7 +68,7 @@ class Table:
 
     def add(self, what, goal, measure=None, peer=None, ratio=None, met=None):
         if measure is None:
-            self.rows.append((what, goal, "not measured", "", "", "?"))
+            self.rows.append((what, goal, "not measured", "", "", "-"))
             return
         ratio_text = "" if ratio is None else f"{ratio:.2f}x"
         self.rows.append(

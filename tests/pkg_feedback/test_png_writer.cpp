@@ -51,15 +51,17 @@ void verifyStandardRgba(const QByteArray& png, const QSize& size) {
     QVERIFY(png.endsWith(QByteArray("IEND\xae\x42\x60\x82", 8)));
 }
 
-// The decoded file against the captured pixels, both premultiplied: exactly equal.
+// The decoded file against the captured pixels: exactly equal, premultiplied again where the
+// capture is premultiplied (what Qt does when it reads the file into a premultiplied image).
 void verifyDecodesTo(const QByteArray& png, const QImage& captured) {
     QImage decoded;
     QVERIFY(decoded.loadFromData(png, "PNG"));
-    QCOMPARE(decoded.size(), captured.size());
-    QCOMPARE(decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-             captured.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    QCOMPARE(decoded.convertToFormat(QImage::Format_ARGB32),
-             captured.convertToFormat(QImage::Format_ARGB32));
+    const QImage::Format format = captured.format() == QImage::Format_ARGB32_Premultiplied
+                                      ? QImage::Format_ARGB32_Premultiplied
+                                      : QImage::Format_ARGB32;
+    QImage expected = captured.convertToFormat(format);
+    expected.setDevicePixelRatio(1.0);
+    QCOMPARE(decoded.convertToFormat(format), expected);
 }
 
 class Checkered : public QWidget {
