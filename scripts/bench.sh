@@ -1,10 +1,29 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in release mode and runs them all.
+# Builds the benchmarks in release mode, runs every one of them and ends with one table of
+# the figures against their goals (scripts/bench_table.py). Arguments go to every benchmark
+# (for example --benchmark_filter=Capture).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset bench >/dev/null
 cmake --build --preset bench
+
+results=build/bench/results
+rm -rf "$results"
+mkdir -p "$results"
+failed=()
 for b in build/bench/bench/*/bench_*; do
-    [ -x "$b" ] && "$b" "$@"
+    # Executables only: CMake puts folders such as bench_catalogue_autogen beside them.
+    [ -f "$b" ] && [ -x "$b" ] || continue
+    name=$(basename "$b")
+    echo "== $name"
+    if ! "$b" --benchmark_out="$results/$name.json" --benchmark_out_format=json "$@"; then
+        failed+=("$name")
+    fi
 done
+
+/usr/bin/python3 scripts/bench_table.py "$results"
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "failed: ${failed[*]}" >&2
+    exit 1
+fi

@@ -1,7 +1,11 @@
+#include "pkg_widgets/utils/blink_clock.h"
 #include "pkg_widgets/widgets/blink_text.h"
 
-#include <QLabel>
+#include <QPaintEvent>
 #include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
 
 using namespace pkg_widgets;
 
@@ -17,58 +21,103 @@ pkg_themes::ZMTextStyle caption() {
     return style;
 }
 
+// Records the regions a widget is asked to paint.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QWidget* widget) { widget->installEventFilter(this); }
+    QList<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            regions.append(static_cast<QPaintEvent*>(event)->region());
+        }
+        return false;
+    }
+};
+
+// A window with some other content above the blinking text.
+struct Window {
+    QWidget widget;
+    QWidget* above;
+    BlinkText* text;
+
+    explicit Window(int repeat = 0) {
+        auto* layout = new QVBoxLayout(&widget);
+        above = new QWidget;
+        above->setMinimumSize(200, 100);
+        layout->addWidget(above);
+        text = new BlinkText(QStringLiteral("Download 2.0.0"), caption(), kBegin, kEnd, repeat);
+        layout->addWidget(text);
+    }
+};
+
 }  // namespace
 
-// The animation is driven by hand with setCurrentTime: its state, direction and value show
-// where the blinking is, without waiting for the clock.
+// The clock's time is set by hand; its timer still runs, which only repaints.
 class TestBlinkText : public QObject {
     Q_OBJECT
 
 private slots:
-    void startsForwardsAtTheBeginColour();
+    void init();
+    void cleanup();
+    void startsAtTheBeginColour();
+    void swingsBetweenTheColours_data();
     void swingsBetweenTheColours();
     void repeatCountStopsTheBlinking_data();
     void repeatCountStopsTheBlinking();
+    void aTickRepaintsOnlyTheText();
+    void ticksOnlyWhileTheWindowCanBeSeen();
+    void noTicksOnceNothingBlinks();
+
+private:
+    qint64 now_ = 0;
 };
 
-void TestBlinkText::startsForwardsAtTheBeginColour() {
+void TestBlinkText::init() {
+    now_ = 1000000;
+    BlinkClock::instance().setTimeSourceForTesting([this] { return now_; });
+}
+
+void TestBlinkText::cleanup() {
+    BlinkClock::instance().setTimeSourceForTesting({});
+}
+
+void TestBlinkText::startsAtTheBeginColour() {
     BlinkText text(QStringLiteral("Download 1.2.3"), caption(), kBegin, kEnd);
-    const QVariantAnimation& animation = text.animation();
-    QCOMPARE(animation.state(), QAbstractAnimation::Running);
-    QCOMPARE(animation.direction(), QAbstractAnimation::Forward);
-    QCOMPARE(animation.duration(), 500);
-    QCOMPARE(animation.easingCurve().type(), QEasingCurve::Linear);
     QCOMPARE(text.counter(), 0);
     QCOMPARE(text.currentColor(), kBegin);
-    QCOMPARE(text.label()->text(), QStringLiteral("Download 1.2.3"));
-    QCOMPARE(text.label()->font().pixelSize(), 12);
+    QVERIFY(text.isBlinking());
+    QCOMPARE(text.text(), QStringLiteral("Download 1.2.3"));
+    QCOMPARE(text.font().pixelSize(), 12);
+    QCOMPARE(text.sizeHint(), text.fontMetrics().size(Qt::TextSingleLine, text.text()));
+}
+
+void TestBlinkText::swingsBetweenTheColours_data() {
+    QTest::addColumn<int>("ms");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<int>("counter");
+    // Each channel from begin to end: 158 -> 237, 158 -> 46, 158 -> 28.
+    const QColor half(197, 102, 93);
+    QTest::newRow("start") << 0 << kBegin << 0;
+    QTest::newRow("250 ms: half way") << 250 << half << 0;
+    QTest::newRow("500 ms: end") << 500 << kEnd << 1;
+    QTest::newRow("750 ms: half way back") << 750 << half << 1;
+    QTest::newRow("1000 ms: begin") << 1000 << kBegin << 1;
+    QTest::newRow("1500 ms: end again") << 1500 << kEnd << 2;
+    QTest::newRow("an hour later") << 3600 * 1000 << kBegin << 3600;
+    QTest::newRow("an hour and 500 ms") << 3600 * 1000 + 500 << kEnd << 3601;
 }
 
 void TestBlinkText::swingsBetweenTheColours() {
+    QFETCH(int, ms);
+    QFETCH(QColor, colour);
+    QFETCH(int, counter);
     BlinkText text(QStringLiteral("Download"), caption(), kBegin, kEnd);
-    QVariantAnimation& animation = text.animation();
-
-    animation.setCurrentTime(250);
-    const QColor half = text.currentColor();
-    QCOMPARE(half.red(), (kBegin.red() + kEnd.red()) / 2);
-    QCOMPARE(text.label()->palette().color(QPalette::WindowText), half);
-
-    for (int swing = 1; swing <= 4; ++swing) {
-        // 500 ms after the start of a swing: the end colour, then back.
-        animation.setCurrentTime(500);
-        QCOMPARE(text.currentColor(), kEnd);
-        QCOMPARE(text.label()->palette().color(QPalette::WindowText), kEnd);
-        QCOMPARE(text.counter(), swing);
-        QCOMPARE(animation.state(), QAbstractAnimation::Running);
-        QCOMPARE(animation.direction(), QAbstractAnimation::Backward);
-
-        // 1000 ms: the begin colour again, and forwards once more.
-        animation.setCurrentTime(0);
-        QCOMPARE(text.currentColor(), kBegin);
-        QCOMPARE(animation.state(), QAbstractAnimation::Running);
-        QCOMPARE(animation.direction(), QAbstractAnimation::Forward);
-        QVERIFY(!text.stopTimer().isActive());
-    }
+    now_ += ms;
+    QCOMPARE(text.currentColor(), colour);
+    QCOMPARE(text.counter(), counter);
+    QVERIFY(text.isBlinking());
 }
 
 void TestBlinkText::repeatCountStopsTheBlinking_data() {
@@ -83,18 +132,81 @@ void TestBlinkText::repeatCountStopsTheBlinking() {
     QFETCH(int, repeat);
     QFETCH(int, stopsAfter);
     BlinkText text(QStringLiteral("Download"), caption(), kBegin, kEnd, repeat);
-    QVariantAnimation& animation = text.animation();
-    for (int swing = 1; swing < stopsAfter; ++swing) {
-        animation.setCurrentTime(500);
-        animation.setCurrentTime(0);
-        QVERIFY(!text.stopTimer().isActive());
+    // The last swing reaches the end colour; 500 ms later the blinking stops.
+    now_ += stopsAfter * 1000 - 500;
+    QCOMPARE(text.currentColor(), kEnd);
+    QCOMPARE(text.counter(), stopsAfter);
+    QVERIFY(text.isBlinking());
+    now_ += 499;
+    QVERIFY(text.isBlinking());
+    now_ += 1;
+    QVERIFY(!text.isBlinking());
+    QCOMPARE(text.currentColor(), kBegin);
+    now_ += 10000;
+    QCOMPARE(text.currentColor(), kBegin);
+    QCOMPARE(text.counter(), stopsAfter);
+}
+
+void TestBlinkText::aTickRepaintsOnlyTheText() {
+    Window window;
+    window.widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+    QTRY_COMPARE(window.text->paintedColor(), kBegin);
+
+    PaintLog windowPaints(&window.widget);
+    PaintLog abovePaints(window.above);
+    now_ += 500;
+    BlinkClock::instance().tick();
+    QTRY_COMPARE(window.text->paintedColor(), kEnd);
+    const QRect textArea = window.text->geometry();
+    for (const QRegion& region : windowPaints.regions) {
+        QVERIFY2(textArea.contains(region.boundingRect()), "the window repainted beyond the text");
     }
-    animation.setCurrentTime(500);
-    QCOMPARE(text.counter(), stopsAfter);
-    QVERIFY(text.stopTimer().isActive());
-    QCOMPARE(text.stopTimer().interval(), 500);
-    QTRY_COMPARE(animation.state(), QAbstractAnimation::Stopped);
-    QCOMPARE(text.counter(), stopsAfter);
+    QVERIFY(abovePaints.regions.isEmpty());
+}
+
+void TestBlinkText::ticksOnlyWhileTheWindowCanBeSeen() {
+    BlinkClock& clock = BlinkClock::instance();
+    Window window;
+    QVERIFY(!clock.isTicking());
+    window.widget.show();
+    QTRY_VERIFY(clock.isTicking());
+
+    window.widget.hide();
+    QTRY_VERIFY(!clock.isTicking());
+    window.widget.show();
+    QTRY_VERIFY(clock.isTicking());
+
+    window.widget.showMinimized();
+    QTRY_VERIFY(!clock.isTicking());
+    window.widget.showNormal();
+    QTRY_VERIFY(clock.isTicking());
+
+    // Only the text hidden, as when its section collapses.
+    window.text->hide();
+    QTRY_VERIFY(!clock.isTicking());
+    window.text->show();
+    QTRY_VERIFY(clock.isTicking());
+}
+
+void TestBlinkText::noTicksOnceNothingBlinks() {
+    BlinkClock& clock = BlinkClock::instance();
+    {
+        Window window(4);
+        window.widget.show();
+        QTRY_VERIFY(clock.isTicking());
+        // Past the end of its two swings: the next tick paints the last frame and stops.
+        now_ += 2000;
+        QTRY_VERIFY(!clock.isTicking());
+        QTRY_COMPARE(window.text->paintedColor(), kBegin);
+    }
+    {
+        auto window = std::make_unique<Window>();
+        window->widget.show();
+        QTRY_VERIFY(clock.isTicking());
+        window.reset();
+        QVERIFY(!clock.isTicking());
+    }
 }
 
 QTEST_MAIN(TestBlinkText)

@@ -1,6 +1,5 @@
 #include "pkg_feedback/services/screenshot_controller.h"
 
-#include <QBuffer>
 #include <QFutureWatcher>
 #include <QImage>
 #include <QPainter>
@@ -14,22 +13,11 @@
 
 #include "pkg_core_ui/errors/zm_error_hook.h"
 #include "pkg_feedback/exceptions/feedback_exception.h"
+#include "pkg_feedback/utils/png_writer.h"
 
 namespace pkg_feedback {
 
 namespace {
-
-// An empty result stands for a failed encoding: exceptions do not cross QtConcurrent::run
-// unless they are QExceptions.
-QByteArray encodePng(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
-        return {};
-    }
-    return bytes;
-}
 
 template <typename T>
 void fail(QPromise<T>& promise, std::exception_ptr error) {
@@ -95,7 +83,9 @@ QFuture<QByteArray> ScreenshotController::capture(double pixelRatio) {
             promise->addResult(png);
             promise->finish();
         });
-        watcher->setFuture(QtConcurrent::run(encodePng, image));
+        // An empty result stands for a failed encoding: exceptions do not cross
+        // QtConcurrent::run unless they are QExceptions.
+        watcher->setFuture(QtConcurrent::run([image] { return PngWriter::encode(image); }));
     });
     return future;
 }

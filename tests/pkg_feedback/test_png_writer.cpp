@@ -1,0 +1,138 @@
+#include "pkg_feedback/services/screenshot_controller.h"
+#include "pkg_feedback/utils/png_writer.h"
+#include "pkg_feedback/widgets/screenshot.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+using namespace pkg_feedback;
+
+namespace {
+
+// Every alpha from 0 to 255 with colours over the whole range, as a capture of translucent
+// content gives them, and an opaque band.
+QImage sample(const QSize& size, QImage::Format format) {
+    QImage image(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int alpha = y % 3 == 0 ? 255 : (x * 7 + y * 13) % 256;
+            row[x] = qRgba((x * 5) % 256, (y * 11) % 256, (x * y) % 256, alpha);
+        }
+    }
+    return image.convertToFormat(format);
+}
+
+// Width, height, bit depth and colour type from the header chunk.
+struct Header {
+    quint32 width = 0;
+    quint32 height = 0;
+    int bitDepth = 0;
+    int colourType = 0;
+};
+
+Header header(const QByteArray& png) {
+    const auto byte = [&png](int i) { return quint32(quint8(png.at(i))); };
+    const auto word = [&byte](int i) {
+        return byte(i) << 24 | byte(i + 1) << 16 | byte(i + 2) << 8 | byte(i + 3);
+    };
+    return {word(16), word(20), int(byte(24)), int(byte(25))};
+}
+
+void verifyStandardRgba(const QByteArray& png, const QSize& size) {
+    QVERIFY(png.startsWith("\x89PNG\r\n\x1a\n"));
+    QCOMPARE(png.mid(12, 4), QByteArray("IHDR"));
+    const Header h = header(png);
+    QCOMPARE(int(h.width), size.width());
+    QCOMPARE(int(h.height), size.height());
+    QCOMPARE(h.bitDepth, 8);
+    QCOMPARE(h.colourType, 6);  // RGBA
+    QVERIFY(png.endsWith(QByteArray("IEND\xae\x42\x60\x82", 8)));
+}
+
+// The decoded file against the captured pixels: exactly equal, premultiplied again where the
+// capture is premultiplied (what Qt does when it reads the file into a premultiplied image).
+void verifyDecodesTo(const QByteArray& png, const QImage& captured) {
+    QImage decoded;
+    QVERIFY(decoded.loadFromData(png, "PNG"));
+    const QImage::Format format = captured.format() == QImage::Format_ARGB32_Premultiplied
+                                      ? QImage::Format_ARGB32_Premultiplied
+                                      : QImage::Format_ARGB32;
+    QImage expected = captured.convertToFormat(format);
+    expected.setDevicePixelRatio(1.0);
+    QCOMPARE(decoded.convertToFormat(format), expected);
+}
+
+class Checkered : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(QRect(0, 0, width() / 2, height()), QColor(0x20, 0x80, 0xC0));
+        painter.setBrush(QColor(255, 0, 0, 90));
+        painter.drawEllipse(rect().adjusted(5, 5, -5, -5));
+        painter.setPen(Qt::black);
+        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Feedback"));
+    }
+};
+
+}  // namespace
+
+class TestPngWriter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void decodesToTheSamePixels_data();
+    void decodesToTheSamePixels();
+    void nullImageGivesNothing();
+    void captureDecodesToTheRenderedPixels();
+};
+
+void TestPngWriter::decodesToTheSamePixels_data() {
+    QTest::addColumn<QImage>("image");
+    const QSize size(301, 23);
+    QTest::newRow("premultiplied, every alpha")
+        << sample(size, QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("straight alpha") << sample(size, QImage::Format_ARGB32);
+    QTest::newRow("opaque") << sample(size, QImage::Format_RGB32);
+    QTest::newRow("converted from RGB888") << sample(size, QImage::Format_RGB888);
+    QTest::newRow("one pixel") << sample(QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    QImage clear(QSize(40, 3), QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    QTest::newRow("fully transparent") << clear;
+}
+
+void TestPngWriter::decodesToTheSamePixels() {
+    QFETCH(QImage, image);
+    for (int level : {1, PngWriter::kDefaultLevel, 9}) {
+        const QByteArray png = PngWriter::encode(image, level);
+        verifyStandardRgba(png, image.size());
+        verifyDecodesTo(png, image);
+    }
+}
+
+void TestPngWriter::nullImageGivesNothing() {
+    QVERIFY(PngWriter::encode(QImage()).isEmpty());
+}
+
+// capture() end to end: the PNG holds exactly what the area renders at the ratio.
+void TestPngWriter::captureDecodesToTheRenderedPixels() {
+    ScreenshotController controller;
+    auto* content = new Checkered;
+    Screenshot area(content, &controller);
+    area.resize(100, 41);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+
+    QFuture<QByteArray> shot = controller.capture(3.0);
+    QTRY_VERIFY(shot.isFinished());
+    const QByteArray png = shot.result();
+    const QImage rendered = ScreenshotController::render(&area, 3.0);
+    QCOMPARE(rendered.size(), QSize(300, 123));
+    verifyStandardRgba(png, rendered.size());
+    verifyDecodesTo(png, rendered);
+}
+
+QTEST_MAIN(TestPngWriter)
+#include "test_png_writer.moc"
