@@ -1,6 +1,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -372,7 +373,9 @@ private slots:
                              "Tool Suite Installer-2.1.0+5.dmg", kDescription, true);
         QTRY_VERIFY_WITH_TIMEOUT(model.progress() > 0, 15000);
         QTRY_VERIFY(tile.button->indicator()->isVisible());
-        QVERIFY(!QDir(downloads()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        // The partial file being written.
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(downloads()).entryList(QDir::Files | QDir::Hidden).isEmpty(),
+                                 15000);
         if (escape) {
             tile.button->setFocus();
             QTest::keyClick(tile.button, Qt::Key_Escape);
