@@ -79,6 +79,8 @@ private:
     void renderCatalogue(const QStringList& used);
     void updateTabOrder();
     void showFeedbackOutcome(const FeedbackMailer::Outcome& outcome);
+    // Shows an outcome while the page exists.
+    FeedbackMailer::Callback outcomeReporter();
 
     QString applicationsRoot_;
     std::vector<AppInfo> applications_;
