@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QtTest>
@@ -57,6 +58,35 @@ private slots:
         QVERIFY(QFile::exists(settings.fileName()));
         QSettings reopened(settings.fileName(), QSettings::IniFormat);
         QCOMPARE(reopened.value(QStringLiteral("window.height")).toString(), QStringLiteral("768"));
+    }
+
+    // Many changes in a row (a window dragged across the screen) reach the disk at most once
+    // per interval; each reads back at once, and the last one reaches the disk.
+    void manyWritesReachTheDiskAtMostOncePerInterval() {
+        const QString fileName = QSettings().fileName();
+        const auto onDisk = [&fileName] {
+            QFile file(fileName);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QElapsedTimer clock;
+        clock.start();
+        const int before = ZMPreferences::writes();
+        for (int x = 0; x < 300; ++x) {
+            ZMPreferences::set(QStringLiteral("window.dx"), QString::number(x));
+            QCOMPARE(ZMPreferences::getString(QStringLiteral("window.dx")).value(),
+                     QString::number(x));
+            QCoreApplication::processEvents();
+        }
+        const int writes = ZMPreferences::writes() - before;
+        QVERIFY2(writes <= clock.elapsed() / ZMPreferences::kWriteIntervalMs + 1,
+                 qPrintable(QString::number(writes)));
+        QTRY_VERIFY(onDisk().contains("window.dx=299"));
+
+        // At the end of the run, or when asked, what waits is written at once.
+        ZMPreferences::set(QStringLiteral("window.dy"), QStringLiteral("12"));
+        QVERIFY(!onDisk().contains("window.dy"));
+        ZMPreferences::flush();
+        QVERIFY2(onDisk().contains("window.dy=12"), onDisk().constData());
     }
 
     void corruptStoreReadsAsEmpty() {

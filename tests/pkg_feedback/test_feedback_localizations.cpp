@@ -92,12 +92,31 @@ class TestFeedbackLocalizations : public QObject {
     Q_OBJECT
 
 private slots:
+    // First: the system locale's texts must not have been loaded before.
+    void systemTextsReportTheFallbackOnce();
     void delegateHoldsTheLanguagesInTableOrder();
     void textsByLocale_data();
     void textsByLocale();
     void delegateSurface();
     void systemLocaleIsNotTheProgramsLocale();
 };
+
+void TestFeedbackLocalizations::systemTextsReportTheFallbackOnce() {
+    const QLocale system = QLocale::system();
+    const GlobalFeedbackLocalizationsDelegate delegate;
+    for (const auto& [code, texts] : delegate.supportedLocales()) {
+        if (code == GlobalFeedbackLocalizationsDelegate::localeKey(system)) {
+            QSKIP("the system locale has texts of its own");
+        }
+    }
+    DebugConsole console;
+    // Every build of the overlay asks for the texts.
+    for (int build = 0; build < 3; ++build) {
+        QCOMPARE(textsOf(FeedbackLocalizations::forSystemLocale()), textsOf(row("en")));
+    }
+    QCOMPARE(DebugConsole::lines(),
+             QStringList{fallbackMessage(system.name().toLatin1().constData())});
+}
 
 void TestFeedbackLocalizations::delegateHoldsTheLanguagesInTableOrder() {
     const GlobalFeedbackLocalizationsDelegate delegate;

@@ -97,6 +97,7 @@ private slots:
     void colourChangeKeepsEarlierStrokes();
     void backRequests();
     void backRequestCollapsesTheSheetFirst();
+    void escapeWhileTypingKeepsTheText();
     void draggingTheSheet();
     void submitSequence();
     void submitWaitsForTheCallback();
@@ -427,6 +428,28 @@ void TestFeedbackOverlay::backRequestCollapsesTheSheetFirst() {
     // The next one reaches the overlay's handler.
     QVERIFY(BackButtonInterceptor::didPopRoute());
     QCOMPARE(fw()->painterController()->strokeCount(), 0);
+}
+
+void TestFeedbackOverlay::escapeWhileTypingKeepsTheText() {
+    open();
+    QVERIFY(QTest::qWaitForWindowActive(window_));
+    QPlainTextEdit* field = fw()->bottomSheet()->findChild<QPlainTextEdit*>();
+    QVERIFY(field != nullptr);
+    overlay_->controller()->sheetController()->jumpTo(1.0);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("keep me"));
+
+    // No strokes: a back request would close the overlay. The sheet collapses first, then
+    // the field gives up the focus, and only then does the overlay close.
+    QTest::keyClick(field, Qt::Key_Escape);
+    QCOMPARE(fw()->sheetProgress()->value(), 0.0);
+    QVERIFY(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_Escape);
+    QVERIFY(!field->hasFocus());
+    QVERIFY(overlay_->controller()->isVisible());
+    QCOMPARE(field->toPlainText(), QStringLiteral("keep me"));
+    QTest::keyClick(window_, Qt::Key_Escape);
+    QVERIFY(!overlay_->controller()->isVisible());
 }
 
 void TestFeedbackOverlay::draggingTheSheet() {

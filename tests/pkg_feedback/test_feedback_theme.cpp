@@ -113,7 +113,8 @@ void TestFeedbackTheme::defaults() {
     QVERIFY(t.bottomSheetDescriptionStyle() == coloured(0xFF000000));
     QVERIFY(t.inputTextStyle() == coloured(0xFF000000));
     QVERIFY(t.sheetDraggable());
-    QCOMPARE(t.dragHandleColor(), argb(0x62FFFFFF));
+    // Black at 38 % on the light sheet, where white would not show.
+    QCOMPARE(t.dragHandleColor(), argb(0x62000000));
     QVERIFY(t.colorScheme() ==
             FeedbackThemeData::defaultColorScheme(ZMBrightness::light, argb(0xFF9E9E9E)));
     QCOMPARE(t.colorScheme().surface, argb(0xFF9E9E9E));
@@ -130,7 +131,7 @@ void TestFeedbackTheme::construction_data() {
     };
     const ZMColorScheme appScheme = pkg_themes::ZMStandardThemes::light().colorScheme;
 
-    QTest::newRow("nothing given") << Params{} << ZMBrightness::light << QRgb(0x62FFFFFF)
+    QTest::newRow("nothing given") << Params{} << ZMBrightness::light << QRgb(0x62000000)
                                    << defaultScheme(ZMBrightness::light);
     {
         Params p;
@@ -156,7 +157,7 @@ void TestFeedbackTheme::construction_data() {
         // The default scheme's surface is the background.
         Params p;
         p.background = argb(0xFF123456);
-        QTest::newRow("background given") << p << ZMBrightness::light << QRgb(0x62FFFFFF)
+        QTest::newRow("background given") << p << ZMBrightness::light << QRgb(0x62000000)
                                           << defaultScheme(ZMBrightness::light, 0xFF123456);
     }
     {
@@ -164,7 +165,7 @@ void TestFeedbackTheme::construction_data() {
         Params p;
         p.colorScheme = appScheme;
         QTest::newRow("application scheme")
-            << p << ZMBrightness::light << QRgb(0x62FFFFFF) << appScheme;
+            << p << ZMBrightness::light << QRgb(0x62000000) << appScheme;
     }
     {
         // A given scheme does not steer the brightness: that comes from the sheet.
@@ -188,8 +189,10 @@ void TestFeedbackTheme::construction() {
     QVERIFY(t.colorScheme() == scheme);
     QCOMPARE(t.background(), params.background.value_or(argb(0xFF9E9E9E)));
     QCOMPARE(t.feedbackSheetColor(), params.feedbackSheetColor.value_or(argb(0xFFFAFAFA)));
+    // The typed text contrasts with the sheet.
+    QVERIFY(t.inputTextStyle() ==
+            coloured(brightness == ZMBrightness::dark ? 0xDEFFFFFF : 0xFF000000));
     // The fixed fields are the same whatever is given.
-    QVERIFY(t.inputTextStyle() == coloured(0xFF000000));
     QCOMPARE(t.activeModeColor(), argb(0xFF2196F3));
     QCOMPARE(t.paletteColors().size(), 4);
     QCOMPARE(t.sheetFraction(), 0.25);
@@ -236,8 +239,8 @@ void TestFeedbackTheme::darkVariant() {
     QVERIFY(t.bottomSheetDescriptionStyle() == coloured(0xFFFFFFFF));
     QVERIFY(t.colorScheme() ==
             FeedbackThemeData::defaultColorScheme(ZMBrightness::dark, argb(0xFF616161)));
-    // The typed text stays black on the dark sheet: that style is fixed.
-    QVERIFY(t.inputTextStyle() == coloured(0xFF000000));
+    // The typed text is white at 87 % on the dark sheet, not black.
+    QVERIFY(t.inputTextStyle() == coloured(0xDEFFFFFF));
     QCOMPARE(t.activeModeColor(), argb(0xFF2196F3));
     QCOMPARE(t.paletteColors(), FeedbackThemeData().paletteColors());
 }

@@ -290,6 +290,12 @@ private slots:
         QVERIFY2(reply->errorText().contains(error, Qt::CaseInsensitive),
                  qPrintable(reply->errorText()));
         QCOMPARE(reply->report(), QString());
+        // Only the refusal is the relay's own answer, and a lasting one.
+        const bool refused = relayKind == Relay::Refusing;
+        QCOMPARE(reply->isPermanentFailure(), refused);
+        QCOMPARE(reply->relayCode(), refused ? 550 : 0);
+        QCOMPARE(reply->relayAnswer(),
+                 refused ? QStringLiteral("550 5.1.1 Recipient refused") : QString());
         relay.stop();
         QCOMPARE(received(), QStringList());
     }

@@ -211,8 +211,10 @@ private slots:
                                           << "a: \">x\"";
         QTest::newRow("number") << "a: \"1.5\""
                                 << "a: \"1.5\"";
-        QTest::newRow("empty") << "a: \"\""
-                               << "a: \"\"";
+        QTest::newRow("empty map value: the bare key") << "  macos: \"\""
+                                                       << "  macos:";
+        QTest::newRow("empty list item keeps its quotes") << "  - \"\""
+                                                          << "  - \"\"";
         QTest::newRow("other escapes") << "a: \"x\\ny\""
                                        << "a: \"x\\ny\"";
         QTest::newRow("bare value ending with a quote") << "a: b\"c\""
@@ -258,6 +260,21 @@ private slots:
         const QString expected = readFile(dataPath("typical.expected.yaml"));
         QVERIFY(!expected.isEmpty());
         QCOMPARE(p.toString(), expected);
+    }
+
+    void emptyMapValuesAreBareKeys() {
+        const ZMPubspec p = ZMPubspec::fromString(
+            QStringLiteral("name: n\nversion: 1.0.0\nexecutables:\n  tool:\n  run: main\n"
+                           "platforms:\n  macos:\n  linux:\n"));
+        QVERIFY(!p.hadError());
+        QCOMPARE(p.toString(), QStringLiteral("name: n\n"
+                                              "version: 1.0.0\n"
+                                              "executables:\n"
+                                              "  tool:\n"
+                                              "  run: main\n"
+                                              "platforms:\n"
+                                              "  linux:\n"
+                                              "  macos:\n"));
     }
 
     void quotesThatMatterStay() {

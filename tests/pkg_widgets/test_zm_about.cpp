@@ -107,6 +107,49 @@ private slots:
         dialog->reject();
     }
 
+    void logoOpensByKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+
+    void logoOpensByKeyboard() {
+        QFETCH(int, key);
+        QWidget page;
+        auto* about = new ZMAbout(QStringLiteral("Skarvel"), QStringLiteral("Zelmor"), &page);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        about->setFocus(Qt::TabFocusReason);
+        QVERIFY(about->hasFocus());
+        QTest::keyClick(about, Qt::Key_A);
+        QVERIFY(about->dialog() == nullptr);
+        QTest::keyClick(about, Qt::Key(key));
+        QVERIFY(about->dialog() != nullptr);
+        QVERIFY(about->dialog()->isVisible());
+        about->dialog()->reject();
+    }
+
+    void logoReleasedOutsideCancels() {
+        QWidget page;
+        auto* about = new ZMAbout(QStringLiteral("Skarvel"), QStringLiteral("Zelmor"), &page);
+        page.resize(200, 100);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* logo = about->findChild<QLabel*>(QStringLiteral("AboutLogo"));
+        QVERIFY(logo != nullptr);
+        const QPoint centre = logo->rect().center();
+        QTest::mousePress(logo, Qt::LeftButton, {}, centre);
+        QTest::mouseRelease(logo, Qt::LeftButton, {}, QPoint(logo->width() + 40, centre.y()));
+        QVERIFY(about->dialog() == nullptr);
+        // A release without its press on the logo does nothing either.
+        QTest::mouseRelease(logo, Qt::LeftButton, {}, centre);
+        QVERIFY(about->dialog() == nullptr);
+        QTest::mouseClick(logo, Qt::LeftButton, {}, centre);
+        QVERIFY(about->dialog() != nullptr);
+        about->dialog()->reject();
+    }
+
     void tooltipFollowsTheLocale() {
         QWidget page;
         page.setLocale(QLocale(QLocale::Dutch, QLocale::Netherlands));

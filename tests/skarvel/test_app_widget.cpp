@@ -93,7 +93,7 @@ private slots:
         AppWidget tile(app(QStringLiteral("Tool")), QStringLiteral("Tool"), 3, &host.widget);
         QCOMPARE(tile.controller().tileKey(), QStringLiteral("/Applications/Tool.app_3"));
         QCOMPARE(tile.controller().versionKey(), QStringLiteral("tool_1.2.0_3"));
-        QCOMPARE(AppWidget::keyOf(tile.app()), QStringLiteral("tool, 1.2.0"));
+        QCOMPARE(AppWidget::keyOf(tile.app()), QStringLiteral("/Applications/Tool.app, 1.2.0"));
         QCOMPARE(tile.view()->objectName(), QStringLiteral("/Applications/Tool.app_3"));
         QCOMPARE(skarvel::AppWidgetController::executableOf(tile.app()),
                  QStringLiteral("/Applications/Tool.app/Contents/MacOS/tool"));

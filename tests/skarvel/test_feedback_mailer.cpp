@@ -289,6 +289,92 @@ private slots:
         QCOMPARE(texts, (QStringList{"one\r\n", "three\r\n", "two\r\n"}));
     }
 
+    // Kept mails leave one at a time, oldest first, and report through the outbox callback.
+    void keptMailsGoOneAtATime() {
+        QStringList ids;
+        {
+            auto earlier = mailer(relay_.settings(socket_fixtures::closedPort()));
+            for (const char* text : {"one", "two", "three"}) {
+                QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Message not sent: "));
+                ids << earlier->send(kVersion, text, screenshotBytes(), record());
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 3, 30000);
+            QCOMPARE(earlier->waiting(), ids);
+        }
+        outcomes_.clear();
+        ServerProcess relay;
+        const quint16 port = relay_.start(relay);
+        QVERIFY(port != 0);
+        auto sender = mailer(relay_.settings(port));
+        sender->setOutboxCallback(record());
+        // How many mails the relay holds as each send ends: the next starts only then.
+        QList<int> receivedWhenFinished;
+        connect(sender.get(), &FeedbackMailer::finished, this,
+                [&] { receivedWhenFinished << relay_.receivedCount(); });
+        sender->retryOutbox();
+        // The oldest is on its way; the others wait their turn, queued, not waiting.
+        QCOMPARE(sender->sending(), ids[0]);
+        QCOMPARE(sender->waiting(), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 3, 30000);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY2(outcomes_[i].succeeded, qPrintable(outcomes_[i].text));
+            QCOMPARE(outcomes_[i].id, ids[i]);
+        }
+        QCOMPARE(receivedWhenFinished, (QList<int>{1, 2, 3}));
+        // In the order they were kept.
+        QStringList texts;
+        for (const QJsonObject& mail : relay_.received()) {
+            const QByteArray plain =
+                ReportMailRelay::payload(mail["message"]["parts"][0]["parts"][0]);
+            texts << QString::fromUtf8(plain.mid(plain.indexOf("\r\n\r\n") + 4));
+        }
+        QCOMPARE(texts, (QStringList{"one\r\n", "two\r\n", "three\r\n"}));
+        QCOMPARE(sender->outbox(), QStringList());
+    }
+
+    // A mail the relay refuses for good stays, marked with the relay's answer; it is not
+    // sent again on its own, in this run or the next, only when the user retries it.
+    void refusedMailWaitsForTheUser() {
+        ServerProcess refusing;
+        const quint16 port = relay_.start(refusing, Kind::Refusing);
+        QVERIFY(port != 0);
+        auto sender = mailer(relay_.settings(port));
+        sender->setOutboxCallback(record());
+        QSignalSpy finished(sender.get(), &FeedbackMailer::finished);
+        QTest::ignoreMessage(QtDebugMsg, "Message not sent: 550 5.1.1 Recipient refused");
+        const QString id = sender->send(kVersion, "refused", screenshotBytes(), record());
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 1, 30000);
+        QVERIFY(!outcomes_[0].succeeded);
+        QVERIFY(outcomes_[0].refused);
+        QCOMPARE(outcomes_[0].text, QStringLiteral("550 5.1.1 Recipient refused"));
+        QVERIFY(sender->isRefused(id));
+        QCOMPARE(sender->refusal(id), QStringLiteral("550 5.1.1 Recipient refused"));
+        QCOMPARE(sender->waiting(), QStringList{id});
+
+        // A later success does not take it along, nor does the next start.
+        sender->retryOutbox();
+        QCOMPARE(sender->sending(), QString());
+        auto next = mailer(relay_.settings(port));
+        next->retryOutbox();
+        QCOMPARE(next->sending(), QString());
+        QVERIFY(next->isRefused(id));
+        QCOMPARE(next->waiting(), QStringList{id});
+        QCOMPARE(finished.size(), 1);
+
+        // The user mended the cause and retries: it goes, and its mark goes with it.
+        refusing.stop();
+        ServerProcess relay;
+        QCOMPARE(relay_.start(relay, Kind::StartTls, port), port);
+        next->retryWaiting(record());
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 2, 30000);
+        QVERIFY2(outcomes_[1].succeeded, qPrintable(outcomes_[1].text));
+        QCOMPARE(outcomes_[1].id, id);
+        QVERIFY(!next->isRefused(id));
+        QCOMPARE(next->waiting(), QStringList());
+        QTRY_COMPARE(QDir(outbox()).entryList(QDir::Files), QStringList());
+        QCOMPARE(relay_.receivedCount(), 1);
+    }
+
     // A kept mail that cannot be read is reported and left where it is, never dropped.
     void damagedKeptMail_data() {
         QTest::addColumn<QString>("damage");

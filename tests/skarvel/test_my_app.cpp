@@ -9,6 +9,12 @@
 #include "pkg_application_scaffold/widgets/zm_app_bar.h"
 #include "pkg_core_ui/preferences/zm_preferences.h"
 #include "pkg_dark_mode/widgets/zm_dark_mode_toggle_button.h"
+#include "pkg_feedback/models/feedback_animation.h"
+#include "pkg_feedback/models/feedback_controller.h"
+#include "pkg_feedback/services/screenshot_controller.h"
+#include "pkg_feedback/widgets/feedback_overlay.h"
+#include "pkg_feedback/widgets/feedback_widget.h"
+#include "pkg_feedback/widgets/screenshot.h"
 #include "pkg_widgets/common/zm_theme_bridge.h"
 #include "widgets/refresh_area.h"
 
@@ -18,6 +24,16 @@ using pkg_core_ui::ZMPreferences;
 namespace {
 const QColor kZelmorBlue(0xFF005CB2);
 const QColor kDarkPrimary(0xFF4A4A4A);
+
+// The program's cookies, with every write recorded.
+class RecordingApplication : public skarvel::ApplicationImpl {
+public:
+    void setCookie(const QString& key, const QString& value) override {
+        writes.append(key + QLatin1Char('=') + value);
+        ApplicationImpl::setCookie(key, value);
+    }
+    QStringList writes;
+};
 }  // namespace
 
 class TestMyApp : public QObject {
@@ -87,6 +103,78 @@ private slots:
         window_.reset();
         start();
         QCOMPARE(app()->shownTheme().colorScheme.primary, kDarkPrimary);
+    }
+
+    // The screenshot of the real page, light and dark: the footer row, which only the
+    // window's background paints, is that background and not transparent.
+    void screenshotIsOpaque_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+
+    void screenshotIsOpaque() {
+        QFETCH(QString, mode);
+        ZMPreferences::set(QStringLiteral("theme.mode"), mode);
+        start();
+        const QColor background = window_->palette().color(QPalette::Window);
+        QCOMPARE(background, mode == QLatin1String("dark") ? QColor(Qt::black) : QColor(Qt::white));
+        auto* overlay = window_->findChild<pkg_feedback::FeedbackOverlay*>();
+        QVERIFY(overlay != nullptr);
+        overlay->controller()->show([](const pkg_feedback::UserFeedback&) {});
+        QTRY_COMPARE(overlay->feedbackWidget()->animation()->status(),
+                     pkg_feedback::FeedbackAnimation::Status::completed);
+
+        QFuture<QByteArray> png = overlay->feedbackWidget()->screenshotController()->capture(1.0);
+        QTRY_VERIFY(png.isFinished());
+        const QImage image =
+            QImage::fromData(png.result(), "PNG").convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!image.isNull());
+        auto* area = overlay->findChild<pkg_feedback::Screenshot*>();
+        QCOMPARE(image.size(), area->size());
+        qsizetype seeThrough = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                seeThrough += qAlpha(line[x]) != 255 ? 1 : 0;
+            }
+        }
+        QCOMPARE(seeThrough, 0);
+        QWidget* footer = window_->findChild<skarvel::MyPage*>()->footer();
+        const QPoint inFooter = footer->mapTo(area, QPoint(footer->width() / 2, 2));
+        QCOMPARE(image.pixelColor(inFooter), background);
+    }
+
+    // The start-up sequence of the program: the tree, then the restored window.
+    void startUpStoresNoGeometry() {
+        ZMPreferences::set(QStringLiteral("window.width"), QStringLiteral("640"));
+        ZMPreferences::set(QStringLiteral("window.height"), QStringLiteral("480"));
+        ZMPreferences::set(QStringLiteral("window.dx"), QStringLiteral("30"));
+        ZMPreferences::set(QStringLiteral("window.dy"), QStringLiteral("40"));
+        RecordingApplication application;
+        window_.reset(skarvel::buildApplicationTree(application));
+        skarvel::showRestored(window_.get(), skarvel::RestoredGeometry::read(application));
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QTRY_VERIFY(app()->windowListener()->isTracking());
+        QCoreApplication::processEvents();
+        QCOMPARE(window_->size(), QSize(640, 480));
+        QCOMPARE(application.writes, QStringList());
+
+        // Many moves, as while dragging: stored, but the store reaches the disk at most
+        // once per interval.
+        QElapsedTimer clock;
+        clock.start();
+        const int writesBefore = ZMPreferences::writes();
+        for (int step = 1; step <= 100; ++step) {
+            window_->move(30 + step, 40);
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE(ZMPreferences::getString(QStringLiteral("window.dx")).value(),
+                     QStringLiteral("130"));
+        QVERIFY(application.writes.size() >= 2);
+        const int diskWrites = ZMPreferences::writes() - writesBefore;
+        QVERIFY2(diskWrites <= clock.elapsed() / ZMPreferences::kWriteIntervalMs + 1,
+                 qPrintable(QString::number(diskWrites)));
     }
 
     void storedGeometryRestoresAndChangesAreRemembered() {

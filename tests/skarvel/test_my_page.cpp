@@ -1,9 +1,14 @@
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "../pkg_widgets/repository_fixture.h"
+#include "../pkg_platform/socket_fixtures.h"
 #include "application/application_impl.h"
 #include "application/startup.h"
 #include "catalogue_fixture.h"
@@ -11,10 +16,14 @@
 #include "models/download_register.h"
 #include "models/frequently_used_model.h"
 #include "pages/my_page.h"
+#include "pkg_core/vo/zm_build_version.h"
 #include "pkg_core_ui/preferences/zm_preferences.h"
 #include "pkg_core_ui/utils/zm_file_open.h"
+#include "pkg_dark_mode/widgets/zm_dark_mode_toggle_button.h"
 #include "pkg_state_management/common/zm_provider.h"
+#include "pkg_widgets/common/zm_pub_dev_version.h"
 #include "pkg_widgets/common/zm_theme_bridge.h"
+#include "pkg_widgets/services/zm_version_check.h"
 #include "pkg_widgets/widgets/zm_about.h"
 #include "pkg_widgets/widgets/zm_build_version_text.h"
 #include "pkg_widgets/widgets/zm_circular_progress_indicator.h"
@@ -25,6 +34,7 @@
 #include "widgets/catalogue_section.h"
 #include "widgets/download_button.h"
 #include "widgets/list_filter.h"
+#include "widgets/outbox_status.h"
 #include "widgets/refresh_area.h"
 #include "widgets/scan_message.h"
 
@@ -48,6 +58,15 @@ QStringList tileTexts(const CatalogueSection* section) {
         result << tile->view()->descriptionText();
     }
     return result;
+}
+
+// One wheel event on a scroll area's viewport: pixel delta and phase as from a trackpad,
+// or only an angle delta and no phase as from a mouse wheel.
+void wheel(QWidget* viewport, Qt::ScrollPhase phase, QPoint pixelDelta, QPoint angleDelta) {
+    const QPointF at = QRectF(viewport->rect()).center();
+    QWheelEvent event(at, viewport->mapToGlobal(at), pixelDelta, angleDelta, Qt::NoButton,
+                      Qt::NoModifier, phase, false);
+    QCoreApplication::sendEvent(viewport, &event);
 }
 
 QStringList entryNames(const CatalogueSection* section) {
@@ -436,6 +455,160 @@ private slots:
         QVERIFY(finished.wait());
         QCOMPARE(page()->scanGeneration(), 2);
         QVERIFY(!area->indicator()->isVisible());
+    }
+
+    void twoCopiesOfABundleGiveTwoTiles() {
+        fixture_->add(QStringLiteral("Tool.app"), QStringLiteral("tool"),
+                      QStringLiteral("Tools - tool"));
+        fixture_->add(QStringLiteral("Tool copy.app"), QStringLiteral("tool"),
+                      QStringLiteral("Tools - tool"));
+        start();
+        CatalogueSection* tools = page()->section(QStringLiteral("Tools"));
+        clickHeader(tools);
+        QCOMPARE(tools->tiles().size(), 2);
+        QStringList bundles;
+        for (const AppWidget* tile : tools->tiles()) {
+            bundles << QFileInfo(tile->app().bundle()).fileName();
+        }
+        bundles.sort();
+        QCOMPARE(bundles, (QStringList{"Tool copy.app", "Tool.app"}));
+    }
+
+    // More tiles than the window holds: the list scrolls, and every tile keeps its height.
+    void tilesKeepTheirHeightWhenTheListOverflows() {
+        fixture_->add(QStringLiteral("Ledger.app"), QStringLiteral("ledger"),
+                      QStringLiteral("Finance - ledger"));
+        for (int i = 0; i < 30; ++i) {
+            const QString name = QStringLiteral("tool%1").arg(i, 2, 10, QLatin1Char('0'));
+            fixture_->add(name + QStringLiteral(".app"), name, QStringLiteral("Tools - ") + name);
+        }
+        start();
+        CatalogueSection* finance = page()->section(QStringLiteral("Finance"));
+        clickHeader(finance);
+        AppWidget* ledger = finance->tiles().first();
+        QTRY_VERIFY(ledger->height() > 0);
+        const int height = ledger->height();
+        QVERIFY(height >= 48);
+        QCOMPARE(page()->refreshArea()->verticalScrollBar()->maximum(), 0);
+
+        clickHeader(page()->section(QStringLiteral("Tools")));
+        QTRY_VERIFY(page()->refreshArea()->verticalScrollBar()->maximum() > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(ledger->height(), height);
+        const QList<AppWidget*> tools = page()->section(QStringLiteral("Tools"))->tiles();
+        QCOMPARE(tools.size(), 30);
+        for (const AppWidget* tile : tools) {
+            QCOMPARE(tile->height(), tile->sizeHint().height());
+            QVERIFY(tile->height() >= 48);
+        }
+    }
+
+    void trackpadPullRefreshesMouseWheelScrolls() {
+        for (int i = 0; i < 30; ++i) {
+            const QString name = QStringLiteral("tool%1").arg(i, 2, 10, QLatin1Char('0'));
+            fixture_->add(name + QStringLiteral(".app"), name, QStringLiteral("Tools - ") + name);
+        }
+        start();
+        clickHeader(page()->section(QStringLiteral("Tools")));
+        skarvel::RefreshArea* area = page()->refreshArea();
+        QScrollBar* bar = area->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QWidget* viewport = area->viewport();
+        QSignalSpy finished(area, &skarvel::RefreshArea::refreshFinished);
+
+        // A mouse wheel scrolls; turned on at the top it neither pulls nor refreshes.
+        wheel(viewport, Qt::NoScrollPhase, QPoint(), QPoint(0, -120));
+        QVERIFY(bar->value() > 0);
+        for (int i = 0; i < 20; ++i) {
+            wheel(viewport, Qt::NoScrollPhase, QPoint(), QPoint(0, 120));
+        }
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(area->trackpadPull(), 0.0);
+        QCoreApplication::processEvents();
+        QVERIFY(!area->isRefreshing());
+        QCOMPARE(page()->scanGeneration(), 1);
+
+        // Two fingers moving away from the top scroll the list.
+        wheel(viewport, Qt::ScrollBegin, QPoint(), QPoint());
+        wheel(viewport, Qt::ScrollUpdate, QPoint(0, -30), QPoint(0, -90));
+        wheel(viewport, Qt::ScrollEnd, QPoint(), QPoint());
+        QVERIFY(bar->value() > 0);
+        QCOMPARE(area->trackpadPull(), 0.0);
+        bar->setValue(0);
+
+        // Pulled past the top: the list follows the fingers, and refreshes on release.
+        wheel(viewport, Qt::ScrollBegin, QPoint(), QPoint());
+        for (int i = 0; i < 5; ++i) {
+            wheel(viewport, Qt::ScrollUpdate, QPoint(0, 40), QPoint(0, 120));
+        }
+        QVERIFY(area->trackpadPull() >= skarvel::RefreshArea::kTriggerDistance);
+        QCOMPARE(area->widget()->y(), qRound(area->trackpadPull()));
+        QCOMPARE(bar->value(), 0);
+        QVERIFY(!area->isRefreshing());
+        wheel(viewport, Qt::ScrollMomentum, QPoint(0, 20), QPoint(0, 60));
+        QVERIFY(area->isRefreshing());
+        // Momentum after the release neither pulls nor refreshes again.
+        wheel(viewport, Qt::ScrollMomentum, QPoint(0, 20), QPoint(0, 60));
+        wheel(viewport, Qt::ScrollEnd, QPoint(), QPoint());
+        QVERIFY(finished.wait());
+        QCOMPARE(page()->scanGeneration(), 2);
+        QTRY_COMPARE(area->trackpadPull(), 0.0);
+        QCOMPARE(area->widget()->y(), 0);
+        QCOMPARE(finished.size(), 1);
+
+        // A short pull bounces back without a refresh.
+        wheel(viewport, Qt::ScrollBegin, QPoint(), QPoint());
+        wheel(viewport, Qt::ScrollUpdate, QPoint(0, 40), QPoint(0, 120));
+        QVERIFY(area->trackpadPull() > 0);
+        wheel(viewport, Qt::ScrollEnd, QPoint(), QPoint());
+        QVERIFY(!area->isRefreshing());
+        QTRY_COMPARE(area->trackpadPull(), 0.0);
+        QCOMPARE(page()->scanGeneration(), 2);
+    }
+
+    void darkModeToggleHasNoTooltip() {
+        start();
+        auto* toggle = page()->findChild<pkg_dark_mode::ZMDarkModeToggleButton*>();
+        QVERIFY(toggle != nullptr);
+        QCOMPARE(toggle->accessibleName(), QStringLiteral("Dark mode"));
+        QCOMPARE(toggle->toolTip(), QString());
+        QVERIFY(toggle->findChild<pkg_widgets::ZMTooltip*>() == nullptr);
+    }
+
+    // Mails that did not go wait in the outbox; the footer says how many, with Retry.
+    void waitingFeedbackMailsInTheFooter() {
+        start();
+        QVERIFY(page()->footer()->findChild<skarvel::OutboxStatus*>() != nullptr);
+
+        QTemporaryDir folder;
+        skarvel::FeedbackMailer mailer(
+            skarvel::FeedbackData(QStringLiteral("noreply@skarvel.test"),
+                                  QStringLiteral("feedback@skarvel.test"), {}),
+            {QStringLiteral("127.0.0.1"), socket_fixtures::closedPort(), QString(), 1000},
+            folder.path());
+        QList<skarvel::FeedbackMailer::Outcome> outcomes;
+        QWidget footer;
+        auto* note = new skarvel::OutboxStatus(
+            &mailer,
+            [&outcomes](const skarvel::FeedbackMailer::Outcome& outcome) { outcomes << outcome; },
+            &footer);
+        footer.show();
+        QVERIFY(!note->isVisible());
+        const pkg_core::ZMBuildVersion version(
+            QStringLiteral("skarvel"), QStringLiteral("Build 2026-09-29 - 05:46:52"),
+            QStringLiteral("Revision 49193"), QStringLiteral("Version 1.1.19"));
+        mailer.send(version, QStringLiteral("one"), QByteArray("png"));
+        mailer.send(version, QStringLiteral("two"), QByteArray("png"));
+        QTRY_COMPARE_WITH_TIMEOUT(mailer.waiting().size(), 2, 30000);
+        QTRY_VERIFY(note->isVisible());
+        QCOMPARE(note->label()->text(), QStringLiteral("2 feedback mails waiting"));
+
+        QTest::mouseClick(note->retryButton(), Qt::LeftButton);
+        QVERIFY(!note->isVisible());  // both on their way again
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 2, 30000);
+        QVERIFY(!outcomes[0].succeeded && !outcomes[1].succeeded);
+        QTRY_VERIFY(note->isVisible());
+        QCOMPARE(skarvel::OutboxStatus::text(1), QStringLiteral("1 feedback mail waiting"));
     }
 
     void keyboard() {

@@ -127,10 +127,18 @@ private slots:
         QWidget window;
         auto* listener = new WindowGeometryListener(
             &window, [&application]() -> pkg_core_ui::IApplication& { return application; });
-        skarvel::showRestored(&window, RestoredGeometry{});
+        RestoredGeometry stored;
+        stored.width = 640;
+        stored.height = 480;
+        stored.dx = 30;
+        stored.dy = 40;
+        skarvel::showRestored(&window, stored);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_VERIFY(listener->isTracking());
-        application.writes.clear();
+        QCoreApplication::processEvents();
+        // Placed before it was shown: the start-up's own geometry is not stored.
+        QCOMPARE(window.size(), QSize(640, 480));
+        QCOMPARE(application.writes, QStringList());
         window.resize(700, 500);
         QTRY_COMPARE(application.cookies.value("window.width"), QStringLiteral("700"));
         QCOMPARE(application.cookies.value("window.height"), QStringLiteral("500"));

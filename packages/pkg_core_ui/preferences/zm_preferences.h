@@ -6,9 +6,13 @@
 namespace pkg_core_ui {
 
 // The one access point to the user's key-value store. Values are texts stored under the
-// caller's key as given; nothing is cached here, every call goes to the store.
+// caller's key as given. One settings object serves the whole run: a value set is read back
+// at once, and reaches the disk at most once per kWriteIntervalMs and when the program
+// ends normally (or at flush()).
 class ZMPreferences {
 public:
+    static constexpr int kWriteIntervalMs = 1000;
+
     ZMPreferences() = delete;
 
     // The text stored under key, or nothing when the key is not set.
@@ -16,6 +20,12 @@ public:
 
     // Stores value under key, replacing what was there.
     static void set(const QString& key, const QString& value);
+
+    // Writes what is waiting to the disk now.
+    static void flush();
+
+    // How often the store has been written to the disk by the settings object of the run.
+    static int writes();
 };
 
 }  // namespace pkg_core_ui

@@ -83,7 +83,16 @@ const FeedbackLocalizations& FeedbackLocalizations::forLocale(const QLocale& loc
 }
 
 const FeedbackLocalizations& FeedbackLocalizations::forSystemLocale() {
-    return forLocale(QLocale::system());
+    // Loaded once per system locale: every build of the overlay asks for its texts, and the
+    // fallback line belongs to the loading only.
+    static QString loadedName;
+    static const FeedbackLocalizations* loaded = nullptr;
+    const QLocale system = QLocale::system();
+    if (loaded == nullptr || system.name() != loadedName) {
+        loaded = &forLocale(system);
+        loadedName = system.name();
+    }
+    return *loaded;
 }
 
 }  // namespace pkg_feedback

@@ -43,10 +43,11 @@ QImage ScreenshotController::render(QWidget* area, double pixelRatio) {
                                     .arg(size.height()));
     }
     image.setDevicePixelRatio(pixelRatio);
-    image.fill(Qt::transparent);
-    // Only what the area paints: where nothing is painted the image stays transparent, also
-    // while the area is hosted as a window in the scene.
-    area->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    // On screen the window's background lies under the application: what only it paints
+    // (margins, a footer row) must not come out transparent, which mail readers show white.
+    image.fill(area->palette().color(QPalette::Window));
+    area->render(&image, QPoint(), QRegion(),
+                 QWidget::DrawWindowBackground | QWidget::DrawChildren);
     return image;
 }
 

@@ -28,8 +28,9 @@ FeedbackThemeData::FeedbackThemeData(const Params& params)
       bottomSheetDescriptionStyle_(
           params.bottomSheetDescriptionStyle.value_or(coloured(0xFF000000))) {
     brightness_ = params.brightness.value_or(estimateBrightnessForColor(feedbackSheetColor_));
+    // On a light sheet a white handle would not show: it is black there.
     dragHandleColor_ = params.dragHandleColor.value_or(
-        brightness_ == ZMBrightness::dark ? argb(0x42000000) : argb(0x62FFFFFF));
+        brightness_ == ZMBrightness::dark ? argb(0x42000000) : argb(0x62000000));
     colorScheme_ = params.colorScheme.value_or(defaultColorScheme(brightness_, background_));
 }
 
@@ -48,7 +49,8 @@ QList<QColor> FeedbackThemeData::paletteColors() const {
 }
 
 ZMTextStyle FeedbackThemeData::inputTextStyle() const {
-    return coloured(0xFF000000);
+    // The typed text contrasts with the sheet: black text would vanish on a dark one.
+    return coloured(brightness_ == ZMBrightness::dark ? 0xDEFFFFFF : 0xFF000000);
 }
 
 ZMColorScheme FeedbackThemeData::defaultColorScheme(ZMBrightness brightness,

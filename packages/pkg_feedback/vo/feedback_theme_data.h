@@ -46,6 +46,7 @@ public:
     const pkg_themes::ZMTextStyle& bottomSheetDescriptionStyle() const {
         return bottomSheetDescriptionStyle_;
     }
+    // The typed text: black on a light sheet, white at 87 % on a dark one.
     pkg_themes::ZMTextStyle inputTextStyle() const;
     bool sheetDraggable() const { return true; }
     const QColor& dragHandleColor() const { return dragHandleColor_; }

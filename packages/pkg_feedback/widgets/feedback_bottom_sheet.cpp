@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -112,11 +113,15 @@ double FeedbackBottomSheet::cornerRadius() const {
 }
 
 bool FeedbackBottomSheet::onBackButton() {
-    if (!sheetProgress_ || sheetProgress_->value() == 0.0) {
-        return false;
-    }
-    if (sheetController_ && sheetController_->reset()) {
+    if (sheetProgress_ && sheetProgress_->value() != 0.0 && sheetController_ &&
+        sheetController_->reset()) {
         sheetProgress_->setValue(0.0);
+        return true;
+    }
+    // Escape while typing only leaves the field: closing the overlay would throw the text
+    // away.
+    if (content_->field()->hasFocus()) {
+        content_->field()->clearFocus();
         return true;
     }
     return false;

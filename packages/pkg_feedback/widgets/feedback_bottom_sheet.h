@@ -43,7 +43,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The back-request handler (priority 0): collapses an expanded sheet.
+    // The back-request handler (priority 0): collapses an expanded sheet, else takes the
+    // focus from the text field that holds it.
     bool onBackButton();
     void relayout();
 

@@ -1,5 +1,6 @@
 #include "pkg_feedback/widgets/scaled_application_host.h"
 
+#include <QEvent>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -52,6 +53,14 @@ ScaledApplicationHost::ScaledApplicationHost(QWidget* host, QWidget* captureArea
     scene_->addItem(columnFade_);
     columnFade_->setZValue(1.0);
     columnFade_->setVisible(false);
+    host_->installEventFilter(this);
+}
+
+bool ScaledApplicationHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == host_ && event->type() == QEvent::PaletteChange && attached_ && captureArea_) {
+        captureArea_->setPalette(host_->palette());
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 ScaledApplicationHost::~ScaledApplicationHost() {
@@ -96,6 +105,7 @@ void ScaledApplicationHost::attach() {
     attached_ = true;
     setGeometry(host_->rect());
     embed(appProxy_, captureArea_);
+    captureArea_->setPalette(host_->palette());
     view_->show();
 }
 
@@ -106,6 +116,8 @@ void ScaledApplicationHost::detach() {
     attached_ = false;
     if (captureArea_) {
         release(appProxy_, captureArea_);
+        // A child again: it inherits the host's palette, also its later changes.
+        captureArea_->setPalette(QPalette());
         captureArea_->setGeometry(host_->rect());
         captureArea_->show();
     }

@@ -26,7 +26,9 @@ class ScaleAndFade;
 // the same way.
 //
 // Hosted widgets keep their parent (they are made windows of it, which the proxy accepts),
-// so lookups through the parent chain keep working while the overlay is open.
+// so lookups through the parent chain keep working while the overlay is open. A window does
+// not inherit its parent's palette: the hosted area takes the host's, so the background it
+// shows (and the screenshot) stays the application's.
 class ScaledApplicationHost : public QObject {
     Q_OBJECT
 
@@ -63,6 +65,9 @@ public:
     QPointF mapFromCaptureArea(const QPointF& point) const;
     // Where a point of the column shows in the host.
     QPointF mapFromColumn(const QPointF& point) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     static void embed(QGraphicsProxyWidget* proxy, QWidget* widget);

@@ -183,6 +183,10 @@ public:
         curl_easy_setopt(easy(), CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(easy(), CURLOPT_XFERINFOFUNCTION, &SmtpTransfer::onProgress);
         curl_easy_setopt(easy(), CURLOPT_XFERINFODATA, this);
+        // The relay's own words: a refusal is shown and kept as the relay gave it.
+        curl_easy_setopt(easy(), CURLOPT_DEBUGFUNCTION, &SmtpTransfer::onDebug);
+        curl_easy_setopt(easy(), CURLOPT_DEBUGDATA, this);
+        curl_easy_setopt(easy(), CURLOPT_VERBOSE, 1L);
 
         setText(CURLOPT_MAIL_FROM, u'<' + message.from.address + u'>');
         for (const MailAddress& a : message.to + message.cc) {
@@ -262,8 +266,12 @@ public:
             return;
         }
         if (code != CURLE_OK) {
+            // The relay's first refusal is its answer to this mail; a closing reply may follow.
+            bool numeric = false;
+            const int relayCode = relayRefusal_.left(3).toInt(&numeric);
+            const bool answered = numeric && relayCode >= 400 && relayCode < 600;
             deliver(false, QStringLiteral("SMTP relay %1: %2").arg(relay_, errorText(code)),
-                    QString());
+                    QString(), answered ? relayCode : 0, answered ? relayRefusal_ : QString());
             return;
         }
         double connect = 0;
@@ -283,6 +291,16 @@ private:
         return self->isCancelled() || !self->keepsMoving(dlnow + ulnow) ? 1 : 0;
     }
 
+    // Keeps the relay's first refusal (a 4xx or 5xx reply line); curl prints nothing.
+    static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+        auto* self = static_cast<SmtpTransfer*>(user);
+        if (type == CURLINFO_HEADER_IN && self->relayRefusal_.isEmpty() && size > 0 &&
+            (data[0] == '4' || data[0] == '5')) {
+            self->relayRefusal_ = QString::fromUtf8(data, static_cast<qsizetype>(size)).trimmed();
+        }
+        return 0;
+    }
+
     void setText(CURLoption option, const QString& value) {
         curl_easy_setopt(easy(), option, value.toUtf8().constData());
     }
@@ -300,13 +318,16 @@ private:
         curl_mime_encoder(part, "quoted-printable");
     }
 
-    void deliver(bool ok, const QString& error, const QString& report) {
+    void deliver(bool ok, const QString& error, const QString& report, int relayCode = 0,
+                 const QString& relayAnswer = QString()) {
         SmtpReply* reply = reply_;
-        post([reply, ok, error, report] {
+        post([reply, ok, error, report, relayCode, relayAnswer] {
             reply->finished_ = true;
             reply->succeeded_ = ok;
             reply->errorText_ = error;
             reply->report_ = report;
+            reply->relayCode_ = relayCode;
+            reply->relayAnswer_ = relayAnswer;
             emit reply->finished();
         });
     }
@@ -316,6 +337,7 @@ private:
     QString relay_;
     QByteArray caFile_;
     qsizetype recipientCount_ = 0;
+    QString relayRefusal_;
     curl_mime* mime_ = nullptr;
     curl_slist* recipients_ = nullptr;
     curl_slist* headers_ = nullptr;

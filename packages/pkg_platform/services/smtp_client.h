@@ -29,6 +29,12 @@ public:
     QString errorText() const { return errorText_; }
     // On success: the relay and the connection and sending times.
     QString report() const { return report_; }
+    // When the relay itself turned the mail down: its reply code (4xx, 5xx) and reply line
+    // ("550 5.1.1 Recipient refused"); otherwise 0 and empty.
+    int relayCode() const { return relayCode_; }
+    QString relayAnswer() const { return relayAnswer_; }
+    // The relay refused the mail for good (a 5xx reply): sending it again as it is fails.
+    bool isPermanentFailure() const { return relayCode_ >= 500 && relayCode_ < 600; }
 
     // Runs fn with the finished reply on context's thread, then deletes the reply. Nothing
     // runs when context is destroyed first (the reply then goes with its client).
@@ -48,6 +54,8 @@ private:
     bool succeeded_ = false;
     QString errorText_;
     QString report_;
+    int relayCode_ = 0;
+    QString relayAnswer_;
 };
 
 // Sends mails through an SMTP relay: plain connection upgraded with STARTTLS (required),

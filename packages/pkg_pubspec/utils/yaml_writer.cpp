@@ -325,12 +325,14 @@ std::string_view cleanLine(std::string_view line, std::string& buffer) {
     std::string inner;
     std::size_t end = 0;
     std::size_t valueStart = 0;
+    bool mapValue = true;
     if (isQuote(t[pos])) {
         if (!readQuoted(t, pos, inner, end)) {
             return line;
         }
         if (end == t.size()) {
             valueStart = pos;
+            mapValue = false;
         } else if (startsWith(t.substr(end), ": ")) {
             valueStart = end + 2;
         } else {
@@ -344,7 +346,16 @@ std::string_view cleanLine(std::string_view line, std::string& buffer) {
         valueStart = colon + 2;
     }
     if (valueStart >= t.size() || !isQuote(t[valueStart]) ||
-        !readQuoted(t, valueStart, inner, end) || end != t.size() || needsQuotes(inner)) {
+        !readQuoted(t, valueStart, inner, end) || end != t.size()) {
+        return line;
+    }
+    if (inner.empty() && mapValue) {
+        // An empty map value is the bare key ("macos:"). A bare list item would read back
+        // as null, so "- \"\"" keeps its quotes.
+        buffer.assign(t.substr(0, valueStart - 1));
+        return buffer;
+    }
+    if (needsQuotes(inner)) {
         return line;
     }
     buffer.assign(t.substr(0, valueStart));

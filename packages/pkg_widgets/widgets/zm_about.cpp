@@ -130,12 +130,42 @@ ZMAbout::ZMAbout(QString applicationName, QString legalName, QWidget* parent)
 }
 
 bool ZMAbout::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        ON_Tap();
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    const bool release = event->type() == QEvent::MouseButtonRelease;
+    if (!press && !release) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (press) {
+        pressed_ = true;
         return true;
     }
-    return QWidget::eventFilter(watched, event);
+    // Like a button: a press dragged off the logo and released there is cancelled.
+    const auto* logo = static_cast<QWidget*>(watched);
+    const bool tap = pressed_ && logo->rect().contains(mouse->position().toPoint());
+    pressed_ = false;
+    if (tap) {
+        ON_Tap();
+    }
+    return true;
+}
+
+void ZMAbout::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (!event->isAutoRepeat()) {
+                ON_Tap();
+            }
+            event->accept();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
 }
 
 ZMAboutDialog* ZMAbout::ON_Tap() {

@@ -35,8 +35,8 @@ private:
     QString legalLine_;
 };
 
-// The logo button of the bottom bar; a click opens the about dialog. Its tooltip is the
-// catalogue's about label ("About Skarvel").
+// The logo button of the bottom bar; a click, or Enter, Return or Space while it has the
+// focus, opens the about dialog. Its tooltip is the catalogue's about label ("About Skarvel").
 class ZMAbout : public QWidget, private pkg_core::ZMTracerMixin {
     Q_OBJECT
 
@@ -64,12 +64,16 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter, Return and Space open the dialog, as a click does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString applicationName_;
     QString legalName_;
     ZMTooltip* tooltip_;
     QPointer<ZMAboutDialog> dialog_;
+    // A left press on the logo waits for its release.
+    bool pressed_ = false;
 };
 
 }  // namespace pkg_widgets

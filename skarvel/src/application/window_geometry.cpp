@@ -79,10 +79,12 @@ void showRestored(QWidget* window, const RestoredGeometry& geometry) {
         screens.append(screen->availableGeometry());
     }
     const QRect rect = placeOnScreens(geometry.toRect(), screens);
-    window->show();
-    window->activateWindow();
+    // Placed before it is shown, so it never appears elsewhere first; the resize this
+    // causes arrives with the show and only switches tracking on.
     window->move(rect.topLeft());
     window->resize(rect.size());
+    window->show();
+    window->activateWindow();
 }
 
 WindowGeometryListener::WindowGeometryListener(QWidget* window, ApplicationLookup lookup)

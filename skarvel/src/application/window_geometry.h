@@ -34,7 +34,7 @@ struct RestoredGeometry {
 // was disconnected) moves onto the nearest screen, keeping its size; otherwise it stays.
 QRect placeOnScreens(const QRect& wanted, const QList<QRect>& availableScreens);
 
-// Shows the window at the restored size and place.
+// Places the window at the restored size and place, then shows it.
 void showRestored(QWidget* window, const RestoredGeometry& geometry);
 
 // Remembers the window's size and position whenever the user changes them. The first

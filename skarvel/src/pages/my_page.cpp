@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPromise>
+#include <QPushButton>
 #include <QSet>
 #include <QShortcut>
 #include <QTimer>
@@ -36,6 +37,7 @@
 #include "widgets/catalogue_section.h"
 #include "widgets/feedback_button.h"
 #include "widgets/list_filter.h"
+#include "widgets/outbox_status.h"
 #include "widgets/refresh_area.h"
 #include "widgets/scan_message.h"
 
@@ -86,9 +88,16 @@ MyPage::MyPage(QWidget* parent, QString applicationsRoot)
     appBar->addAction(gap(kFilterGap, appBar->actionsHost()));
     auto* toggle = new pkg_dark_mode::ZMDarkModeToggleButton(
         kToggleSize, QMargins(0, 0, kToggleRightPadding, 0), appBar->actionsHost());
+    // Named for assistive technology; it shows no tooltip.
     toggle->setAccessibleName(QStringLiteral("Dark mode"));
-    toggle->setToolTip(QStringLiteral("Dark mode"));
     appBar->addAction(toggle);
+
+    feedbackMailer_ =
+        new FeedbackMailer(pkg_state_management::ZMProvider<FeedbackData>::of(this),
+                           programSmtpSettings(), FeedbackMailer::defaultOutboxFolder(), this);
+    // Mails the outbox sends on its own (kept by an earlier run, or after a later success)
+    // report like the user's own.
+    feedbackMailer_->setOutboxCallback(outcomeReporter());
 
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -124,9 +133,6 @@ MyPage::MyPage(QWidget* parent, QString applicationsRoot)
         connect(refresh, &QShortcut::activated, refreshArea_, &RefreshArea::refresh);
     }
 
-    feedbackMailer_ =
-        new FeedbackMailer(pkg_state_management::ZMProvider<FeedbackData>::of(this),
-                           programSmtpSettings(), FeedbackMailer::defaultOutboxFolder(), this);
     // Feedback kept from an earlier run goes out now, without holding up the start.
     QTimer::singleShot(0, feedbackMailer_, &FeedbackMailer::retryOutbox);
 
@@ -170,9 +176,12 @@ QWidget* MyPage::buildFooter() {
         },
         footer);
     row->addWidget(feedback);
+    row->addSpacing(kFooterGap);
+    auto* outbox = new OutboxStatus(feedbackMailer_, outcomeReporter(), footer);
+    row->addWidget(outbox);
     row->addStretch(1);
     row->addWidget(new pkg_widgets::ZMBuildVersionText(footer));
-    footerFocus_ = {about, repository, feedback};
+    footerFocus_ = {about, repository, feedback, outbox->retryButton()};
     return footer;
 }
 
@@ -180,13 +189,16 @@ QFuture<void> MyPage::sendFeedback(const pkg_feedback::UserFeedback& feedback) {
     const pkg_core::ZMBuildVersion version =
         pkg_state_management::ZMProvider<pkg_core::ZMBuildVersion>::of(this);
     // Kept in the outbox before this returns, so the overlay may close: nothing is lost.
-    feedbackMailer_->send(version, feedback.text, feedback.screenshot,
-                          [page = QPointer<MyPage>(this)](const FeedbackMailer::Outcome& outcome) {
-                              if (page != nullptr) {
-                                  page->showFeedbackOutcome(outcome);
-                              }
-                          });
+    feedbackMailer_->send(version, feedback.text, feedback.screenshot, outcomeReporter());
     return QtFuture::makeReadyFuture();
+}
+
+FeedbackMailer::Callback MyPage::outcomeReporter() {
+    return [page = QPointer<MyPage>(this)](const FeedbackMailer::Outcome& outcome) {
+        if (page != nullptr) {
+            page->showFeedbackOutcome(outcome);
+        }
+    };
 }
 
 void MyPage::showFeedbackOutcome(const FeedbackMailer::Outcome& outcome) {
@@ -197,17 +209,17 @@ void MyPage::showFeedbackOutcome(const FeedbackMailer::Outcome& outcome) {
     }
     QPointer<MyPage> page(this);
     const QString id = outcome.id;
-    ZMMessageBar::show(this, outcome.text, kFeedbackBarMs,
-                       {QStringLiteral("Retry"), [page, id] {
-                            if (page != nullptr) {
-                                page->feedbackMailer_->retry(
-                                    id, [page](const FeedbackMailer::Outcome& again) {
-                                        if (page != nullptr) {
-                                            page->showFeedbackOutcome(again);
-                                        }
-                                    });
-                            }
-                        }});
+    // A refused mail is not sent again on its own; the user may have mended the cause.
+    const QString text =
+        outcome.refused
+            ? QStringLiteral("The mail relay refused the feedback: %1").arg(outcome.text)
+            : outcome.text;
+    const auto retry = [page, id] {
+        if (page != nullptr) {
+            page->feedbackMailer_->retry(id, page->outcomeReporter());
+        }
+    };
+    ZMMessageBar::show(this, text, kFeedbackBarMs, {QStringLiteral("Retry"), retry});
 }
 
 QList<CatalogueSection*> MyPage::sections() const {

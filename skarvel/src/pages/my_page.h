@@ -97,6 +97,8 @@ private:
     void updateTabOrder();
     void showFeedbackOutcome(const FeedbackMailer::Outcome& outcome);
     void applyScan(ScanOutcome outcome);
+    // Shows an outcome while the page exists.
+    FeedbackMailer::Callback outcomeReporter();
 
     QString applicationsRoot_;
     std::vector<AppInfo> applications_;

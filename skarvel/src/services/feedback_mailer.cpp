@@ -23,6 +23,8 @@ namespace {
 
 const QString kJson = QStringLiteral(".json");
 const QString kPng = QStringLiteral(".png");
+// Beside a mail the relay refused for good: the relay's answer.
+const QString kRefused = QStringLiteral(".refused");
 
 QJsonObject toJson(const MailAddress& address) {
     return {{"address", address.address}, {"displayName", address.displayName}};
@@ -177,6 +179,7 @@ void FeedbackMailer::retry(const QString& id, Callback done) {
         return;
     }
     if (auto it = unkept_.find(id); it != unkept_.end()) {
+        unkeptRefusals_.erase(id);
         start(id, nullptr, it->second, std::move(done));
         return;
     }
@@ -201,13 +204,15 @@ void FeedbackMailer::retry(const QString& id, Callback done) {
         report(false, error);
         return;
     }
+    // Asked for by the user: a refusal no longer holds the mail back.
+    QFile::remove(path(id, kRefused));
     start(id, std::move(lock), *message, std::move(done));
 }
 
 void FeedbackMailer::retryOutbox() {
     for (const auto& [id, message] : unkept_) {
-        if (inFlight_.count(id) == 0) {
-            start(id, nullptr, message, {});
+        if (inFlight_.count(id) == 0 && unkeptRefusals_.count(id) == 0) {
+            start(id, nullptr, message, outboxDone_);
         }
     }
     removeOrphans();
@@ -216,8 +221,9 @@ void FeedbackMailer::retryOutbox() {
             continue;
         }
         std::unique_ptr<QLockFile> lock = lockFor(id);
-        // Another instance is sending it, or it went while we listed.
-        if (!lock || !QFile::exists(path(id, kJson))) {
+        // Another instance is sending it, or it went while we listed; a refused mail waits
+        // for the user.
+        if (!lock || !QFile::exists(path(id, kJson)) || QFile::exists(path(id, kRefused))) {
             continue;
         }
         QString error;
@@ -226,7 +232,13 @@ void FeedbackMailer::retryOutbox() {
             qDebug().noquote() << "Message not sent:" << error;
             continue;
         }
-        start(id, std::move(lock), *message, {});
+        start(id, std::move(lock), *message, outboxDone_);
+    }
+}
+
+void FeedbackMailer::retryWaiting(const Callback& done) {
+    for (const QString& id : waiting()) {
+        retry(id, done);
     }
 }
 
@@ -240,58 +252,118 @@ QStringList FeedbackMailer::outbox() const {
     return ids;
 }
 
+QStringList FeedbackMailer::waiting() const {
+    QStringList ids = outbox();
+    for (const auto& [id, message] : unkept_) {
+        ids << id;
+    }
+    ids.removeIf([this](const QString& id) { return inFlight_.count(id) != 0; });
+    ids.sort();
+    ids.removeDuplicates();
+    return ids;
+}
+
+bool FeedbackMailer::isRefused(const QString& id) const {
+    return unkeptRefusals_.count(id) != 0 || QFile::exists(path(id, kRefused));
+}
+
+QString FeedbackMailer::refusal(const QString& id) const {
+    if (auto it = unkeptRefusals_.find(id); it != unkeptRefusals_.end()) {
+        return it->second;
+    }
+    QFile file(path(id, kRefused));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 void FeedbackMailer::start(const QString& id, std::unique_ptr<QLockFile> lock,
                            const MailMessage& message, Callback done) {
     InFlight& entry = inFlight_[id];
     entry.lock = std::move(lock);
+    entry.message = message;
     if (done) {
         entry.callbacks.push_back(std::move(done));
     }
-    client_.send(settings_, message)->onFinished(this, [this, id](pkg_platform::SmtpReply& r) {
-        onSent(id, r);
-    });
+    queue_.push_back(id);
+    sendNext();
+    emit waitingChanged();
+}
+
+// One mail at a time: a relay that struggles is not handed them all at once.
+void FeedbackMailer::sendNext() {
+    if (!sending_.isEmpty() || queue_.empty()) {
+        return;
+    }
+    sending_ = queue_.front();
+    queue_.pop_front();
+    const QString id = sending_;
+    client_.send(settings_, inFlight_.at(id).message)
+        ->onFinished(this, [this, id](pkg_platform::SmtpReply& r) { onSent(id, r); });
 }
 
 void FeedbackMailer::onSent(const QString& id, const pkg_platform::SmtpReply& reply) {
     const bool ok = reply.succeeded();
-    const QString text = ok ? reply.report() : reply.errorText();
+    const bool refused = !ok && reply.isPermanentFailure();
+    const QString text = ok ? reply.report() : refused ? reply.relayAnswer() : reply.errorText();
     if (ok) {
         qDebug().noquote() << text;
         forget(id);
         unkept_.erase(id);
+        unkeptRefusals_.erase(id);
     } else {
         qDebug().noquote() << QStringLiteral("Message not sent: ") + text;
+        if (refused) {
+            markRefused(id, text);
+        }
     }
+    sending_.clear();
     auto node = inFlight_.extract(id);
     // Released only once the kept files are gone: no other instance can pick the mail up.
     node.mapped().lock.reset();
     for (const Callback& done : node.mapped().callbacks) {
-        done({id, ok, text});
+        done({id, ok, text, refused});
     }
     emit finished(id, ok, text);
     if (ok) {
         retryOutbox();
+    } else {
+        emit waitingChanged();
+    }
+    sendNext();
+}
+
+void FeedbackMailer::markRefused(const QString& id, const QString& answer) {
+    if (unkept_.count(id) != 0) {
+        unkeptRefusals_[id] = answer;
+        return;
+    }
+    const QString error = writeAtomically(path(id, kRefused), answer.toUtf8());
+    if (!error.isEmpty()) {
+        qDebug().noquote() << "Refusal not kept in the outbox:" << error;
     }
 }
 
 // The message first: without it the mail no longer counts as kept.
-void FeedbackMailer::forget(const QString& id) const {
+void FeedbackMailer::forget(const QString& id) {
     QFile::remove(path(id, kJson));
     QFile::remove(path(id, kPng));
+    QFile::remove(path(id, kRefused));
 }
 
-// Screenshots left by an instance that stopped between writing the two files.
+// Screenshots and refusals left by an instance that stopped between removing or writing
+// the files of a mail.
 void FeedbackMailer::removeOrphans() {
-    const QStringList files =
-        QDir(outboxFolder_).entryList({QStringLiteral("*") + kPng}, QDir::Files, QDir::Name);
-    for (const QString& file : files) {
-        const QString id = file.chopped(kPng.size());
-        if (inFlight_.count(id) != 0 || QFile::exists(path(id, kJson))) {
-            continue;
-        }
-        if (std::unique_ptr<QLockFile> lock = lockFor(id)) {
-            if (!QFile::exists(path(id, kJson))) {
-                QFile::remove(path(id, kPng));
+    for (const QString& suffix : {kPng, kRefused}) {
+        const QStringList files =
+            QDir(outboxFolder_).entryList({QStringLiteral("*") + suffix}, QDir::Files, QDir::Name);
+        for (const QString& file : files) {
+            const QString id = file.chopped(suffix.size());
+            if (inFlight_.count(id) != 0 || QFile::exists(path(id, kJson))) {
+                continue;
+            }
+            if (std::unique_ptr<QLockFile> lock = lockFor(id)) {
+                if (!QFile::exists(path(id, kJson))) {
+                    QFile::remove(path(id, suffix));
+                }
             }
         }
     }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,9 +21,11 @@ namespace skarvel {
 
 // Sends the user's feedback so that nothing typed is lost: every mail is first kept in an
 // outbox folder (the message and its screenshot, each written atomically) and leaves it
-// only once the relay has accepted it. Kept mails go out again at the next start and after
-// every later successful send. Each kept mail is locked while it is on its way, also
-// against other running instances, so none is delivered twice.
+// only once the relay has accepted it. Mails go one at a time, in the order they were
+// queued. Kept mails go out again at the next start and after every later successful send,
+// except those the relay refused for good (a 5xx answer): they stay, marked with the
+// relay's answer, until the user retries them. Each kept mail is locked while it is queued
+// or on its way, also against other running instances, so none is delivered twice.
 class FeedbackMailer : public QObject {
     Q_OBJECT
 
@@ -31,8 +34,11 @@ public:
         // The mail's name in the outbox.
         QString id;
         bool succeeded = false;
-        // On success the relay's send report, else why the send failed.
+        // On success the relay's send report, else why the send failed; for a refused
+        // mail the relay's answer.
         QString text;
+        // The relay refused the mail for good: it waits for the user's retry.
+        bool refused = false;
     };
     using Callback = std::function<void(const Outcome&)>;
 
@@ -55,19 +61,35 @@ public:
     // A mail the outbox could not take is retried from memory during this run.
     void retry(const QString& id, Callback done = {});
 
-    // Starts sending every kept mail that is not on its way already.
+    // Queues every kept mail that is neither on its way nor refused; their outcomes go to
+    // the outbox callback.
     void retryOutbox();
+    // Retries every waiting mail, refused ones too (the user may have mended the cause).
+    void retryWaiting(const Callback& done = {});
+
+    // Where the outcomes of the sends that retryOutbox starts are reported.
+    void setOutboxCallback(Callback done) { outboxDone_ = std::move(done); }
 
     // The ids of the kept mails, oldest first.
     QStringList outbox() const;
+    // Mails kept (or held in memory) that are neither queued nor on their way, oldest first.
+    QStringList waiting() const;
+    // The mail on its way to the relay now; empty when none is.
+    const QString& sending() const { return sending_; }
+    // Whether the relay refused the mail for good, and its answer then.
+    bool isRefused(const QString& id) const;
+    QString refusal(const QString& id) const;
 
 signals:
     // Every send that ends, also those of the outbox.
     void finished(const QString& id, bool succeeded, const QString& text);
+    // The number of waiting mails may have changed.
+    void waitingChanged();
 
 private:
     struct InFlight {
         std::unique_ptr<QLockFile> lock;
+        pkg_platform::MailMessage message;
         std::vector<Callback> callbacks;
     };
 
@@ -77,17 +99,24 @@ private:
     std::optional<pkg_platform::MailMessage> load(const QString& id, QString* error) const;
     void start(const QString& id, std::unique_ptr<QLockFile> lock,
                const pkg_platform::MailMessage& message, Callback done);
+    void sendNext();
     void onSent(const QString& id, const pkg_platform::SmtpReply& reply);
-    void forget(const QString& id) const;
+    void markRefused(const QString& id, const QString& answer);
+    void forget(const QString& id);
     void removeOrphans();
 
     FeedbackData data_;
     pkg_platform::SmtpSettings settings_;
     QString outboxFolder_;
     pkg_platform::SmtpClient client_;
+    // Queued and on their way; queue_ holds their order.
     std::map<QString, InFlight> inFlight_;
-    // Mails the outbox could not take, kept for this run only.
+    std::deque<QString> queue_;
+    QString sending_;
+    Callback outboxDone_;
+    // Mails the outbox could not take, kept for this run only, and their refusals.
     std::map<QString, pkg_platform::MailMessage> unkept_;
+    std::map<QString, QString> unkeptRefusals_;
 };
 
 }  // namespace skarvel

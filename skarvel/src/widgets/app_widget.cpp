@@ -181,15 +181,21 @@ AppWidget::AppWidget(AppInfo app, QString groupTitle, int scanGeneration, QWidge
       groupTitle_(std::move(groupTitle)),
       scanGeneration_(scanGeneration),
       controller_(new AppWidgetController(*this)) {
-    setMinimumHeight(kMinimumHeight);
+    // Always its full height: a long list scrolls instead of squeezing its tiles.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(this, &ListRow::activated, this, &AppWidget::launch);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
 }
 
+QSize AppWidget::sizeHint() const {
+    return ListRow::sizeHint().expandedTo(QSize(0, kMinimumHeight));
+}
+
 QString AppWidget::keyOf(const AppInfo& app) {
-    return app.name() + QStringLiteral(", ") + app.version();
+    // The bundle, not the name: a Finder copy of a bundle has the same name and version.
+    return app.bundle() + QStringLiteral(", ") + app.version();
 }
 
 void AppWidget::configure(const AppInfo& app, const QString& groupTitle, int scanGeneration) {

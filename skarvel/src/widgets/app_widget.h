@@ -89,9 +89,10 @@ private:
     DownloadButton* downloadButton_ = nullptr;
 };
 
-// One entry of the catalogue: an installed application in a section. Keyed by "name, version"
-// by the page, so that it survives a scan that leaves the version unchanged; each scan gives
-// it a new view and a new version check. Click, Enter or Space starts the application.
+// One entry of the catalogue: an installed application in a section. Keyed by "bundle,
+// version" by the page, so that it survives a scan that leaves the version unchanged; each
+// scan gives it a new view and a new version check. Click, Enter or Space starts the
+// application.
 class AppWidget : public ListRow {
     Q_OBJECT
 
@@ -104,11 +105,14 @@ public:
     AppWidgetController& controller() const { return *controller_; }
     AppWidgetView* view() const { return view_; }
 
-    // "<name>, <version>": the key the page gives the tile.
+    // "<bundle>, <version>": the key the page gives the tile.
     static QString keyOf(const AppInfo& app);
 
     // A new configuration from a later build of the page; rebuilds when it changes.
     void configure(const AppInfo& app, const QString& groupTitle, int scanGeneration);
+
+    // At least the list row's height of 48, and never less than the content needs.
+    QSize sizeHint() const override;
 
 signals:
     void launched(const skarvel::LaunchResult& result);

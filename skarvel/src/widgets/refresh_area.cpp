@@ -1,9 +1,14 @@
 #include "refresh_area.h"
 
 #include <QFutureWatcher>
+#include <QScrollBar>
 #include <QScrollEvent>
 #include <QScroller>
 #include <QScrollerProperties>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 #include "pkg_widgets/widgets/zm_circular_progress_indicator.h"
 #include "pkg_widgets/widgets/zm_custom_scroll_behavior.h"
@@ -12,12 +17,18 @@ namespace skarvel {
 
 namespace {
 constexpr int kIndicatorTop = 16;
-}
+// As for mouse drags: the content follows the fingers at half their distance past the top,
+// at most half the area's height.
+constexpr qreal kPullResistance = 0.5;
+constexpr qreal kMaxPullFraction = 0.5;
+constexpr int kBounceBackMs = 250;
+}  // namespace
 
 RefreshArea::RefreshArea(OnRefresh onRefresh, QWidget* parent)
     : QScrollArea(parent),
       onRefresh_(std::move(onRefresh)),
-      indicator_(new pkg_widgets::ZMCircularProgressIndicator(this)) {
+      indicator_(new pkg_widgets::ZMCircularProgressIndicator(this)),
+      bounceBack_(new QVariantAnimation(this)) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -35,6 +46,11 @@ RefreshArea::RefreshArea(OnRefresh onRefresh, QWidget* parent)
     properties.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0);
     scroller->setScrollerProperties(properties);
     indicator_->hide();
+    bounceBack_->setDuration(kBounceBackMs);
+    bounceBack_->setEasingCurve(QEasingCurve::OutCubic);
+    bounceBack_->setEndValue(0.0);
+    connect(bounceBack_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { setTrackpadPull(value.toReal()); });
 }
 
 void RefreshArea::refresh() {
@@ -80,6 +96,67 @@ bool RefreshArea::viewportEvent(QEvent* event) {
                 scroll->scrollState() == QScrollEvent::ScrollFinished);
     }
     return QScrollArea::viewportEvent(event);
+}
+
+void RefreshArea::wheelEvent(QWheelEvent* event) {
+    if (trackpadWheel(event)) {
+        event->accept();
+        return;
+    }
+    QScrollArea::wheelEvent(event);
+}
+
+bool RefreshArea::trackpadWheel(const QWheelEvent* event) {
+    // A mouse wheel has no scroll phases: it scrolls, and never pulls.
+    if (event->phase() == Qt::NoScrollPhase) {
+        return false;
+    }
+    const QScrollBar* bar = verticalScrollBar();
+    const bool atTop = bar->value() <= bar->minimum();
+    switch (event->phase()) {
+        case Qt::ScrollBegin:
+            trackpadReleased_ = false;
+            [[fallthrough]];
+        case Qt::ScrollUpdate: {
+            // Positive: the fingers move the content down, towards the top of the list.
+            const qreal delta = !event->pixelDelta().isNull() ? event->pixelDelta().y()
+                                                              : event->angleDelta().y() / 8.0;
+            if (trackpadReleased_ || !atTop || (trackpadPull_ <= 0 && delta <= 0)) {
+                return trackpadPull_ > 0;
+            }
+            bounceBack_->stop();
+            const qreal limit = std::max<qreal>(kTriggerDistance, height() * kMaxPullFraction);
+            setTrackpadPull(std::clamp(trackpadPull_ + delta * kPullResistance, 0.0, limit));
+            ON_Pull(trackpadPull_, false);
+            return true;
+        }
+        case Qt::ScrollMomentum:
+        case Qt::ScrollEnd: {
+            // The fingers have left: a pull is released; momentum does not pull any further.
+            const bool pulled = trackpadPull_ > 0;
+            if (!trackpadReleased_ && pulled) {
+                releaseTrackpadPull();
+            }
+            trackpadReleased_ = event->phase() == Qt::ScrollMomentum;
+            return pulled || bounceBack_->state() == QAbstractAnimation::Running;
+        }
+        default:
+            return false;
+    }
+}
+
+void RefreshArea::setTrackpadPull(qreal pull) {
+    trackpadPull_ = pull;
+    if (QWidget* content = widget()) {
+        content->move(content->x(), -verticalScrollBar()->value() + qRound(pull));
+    }
+}
+
+void RefreshArea::releaseTrackpadPull() {
+    ON_Pull(trackpadPull_, true);
+    bounceBack_->stop();
+    bounceBack_->setStartValue(trackpadPull_);
+    bounceBack_->start();
 }
 
 void RefreshArea::resizeEvent(QResizeEvent* event) {
