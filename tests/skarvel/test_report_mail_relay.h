@@ -52,6 +52,10 @@ public:
         return {QStringLiteral("127.0.0.1"), port, cert(authority), replyTimeoutMs};
     }
 
+    // The path of one of the PEM files made by prepare(): "test-ca.pem" (the relay's
+    // certificate comes from it) or "other-ca.pem".
+    QString authority(const QString& name) const { return cert(name); }
+
     static skarvel::FeedbackData addresses() {
         return skarvel::FeedbackData(
             QStringLiteral("noreply@skarvel.test"), QStringLiteral("feedback@skarvel.test"),

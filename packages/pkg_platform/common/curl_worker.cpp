@@ -63,16 +63,22 @@ struct CurlWorker::Private {
 
     void run() {
         for (;;) {
+            std::vector<std::shared_ptr<Transfer>> arrived;
             {
                 std::lock_guard lock(mutex);
                 if (stopping) {
                     break;
                 }
-                for (auto& transfer : incoming) {
-                    running.emplace(transfer->easy(), transfer);
-                    curl_multi_add_handle(multi, transfer->easy());
+                arrived.swap(incoming);
+            }
+            // Outside the lock: starting may read files, and new transfers keep arriving.
+            for (auto& transfer : arrived) {
+                if (!transfer->startOnWorker()) {
+                    transfer->done(CURLE_FAILED_INIT);
+                    continue;
                 }
-                incoming.clear();
+                running.emplace(transfer->easy(), transfer);
+                curl_multi_add_handle(multi, transfer->easy());
             }
             std::vector<CURL*> cancelled;
             for (auto& [easy, transfer] : running) {

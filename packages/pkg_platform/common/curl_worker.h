@@ -23,6 +23,10 @@ public:
     CURL* easy() const { return easy_; }
     char* errorBuffer() { return errorBuffer_; }
 
+    // Worker thread, before the transfer joins the multi handle: setup that may block, such
+    // as reading files. False ends the transfer at once with done(CURLE_FAILED_INIT).
+    virtual bool startOnWorker() { return true; }
+
     // Worker thread: the transfer has left the multi handle with this result.
     virtual void done(CURLcode code) = 0;
 

@@ -1,6 +1,7 @@
 #include "pkg_platform/services/smtp_client.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QStringList>
 
 #include <QPointer>
@@ -141,8 +142,15 @@ public:
 
     // Sets up the easy handle; an error text when the message cannot be sent safely.
     QString prepare(const MailMessage& message) {
+        if (!settings_.problem.isEmpty()) {
+            return settings_.problem;
+        }
         if (settings_.host.isEmpty()) {
             return QStringLiteral("No SMTP relay host given");
+        }
+        if (settings_.port < 1 || settings_.port > 65535) {
+            return QStringLiteral("The SMTP relay port must be a number from 1 to 65535, not %1")
+                .arg(settings_.port);
         }
         if (message.to.isEmpty() && message.cc.isEmpty()) {
             return QStringLiteral("The mail has no recipient");
@@ -166,9 +174,6 @@ public:
         curl_easy_setopt(easy(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
         curl_easy_setopt(easy(), CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy(), CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!settings_.caFile.isEmpty()) {
-            setText(CURLOPT_CAINFO, settings_.caFile);
-        }
         if (settings_.replyTimeoutMs > 0) {
             const long ms = settings_.replyTimeoutMs;
             curl_easy_setopt(easy(), CURLOPT_CONNECTTIMEOUT_MS, ms);
@@ -239,7 +244,53 @@ public:
 
     void fail(const QString& error) { deliver(false, error, QString()); }
 
+    // The extra authorities are read here, off the UI thread, at each send, as curl reads
+    // its own bundle for each connection.
+    bool startOnWorker() override {
+        if (settings_.caFile.isEmpty()) {
+            return true;
+        }
+        QFile file(settings_.caFile);
+        QByteArray extra;
+        if (file.open(QIODevice::ReadOnly)) {
+            extra = file.readAll();
+        }
+        if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+            setupError_ = QStringLiteral(
+                              "Cannot read the certificate authorities %1 for the "
+                              "SMTP relay %2: %3")
+                              .arg(settings_.caFile, relay_, file.errorString());
+            return false;
+        }
+        if (!extra.contains("-----BEGIN CERTIFICATE-----")) {
+            setupError_ = QStringLiteral(
+                              "The certificate authorities %1 for the SMTP relay %2 "
+                              "hold no PEM certificate")
+                              .arg(settings_.caFile, relay_);
+            return false;
+        }
+        // A blob takes the place of curl's own bundle, so the system's bundle goes into it
+        // too: the extra authorities are trusted in addition, never instead.
+        QByteArray authorities;
+        char* systemBundle = nullptr;
+        if (curl_easy_getinfo(easy(), CURLINFO_CAINFO, &systemBundle) == CURLE_OK &&
+            systemBundle != nullptr) {
+            QFile bundle(QString::fromLocal8Bit(systemBundle));
+            if (bundle.open(QIODevice::ReadOnly)) {
+                authorities = bundle.readAll() + '\n';
+            }
+        }
+        authorities += extra;
+        curl_blob blob{authorities.data(), static_cast<size_t>(authorities.size()), CURL_BLOB_COPY};
+        curl_easy_setopt(easy(), CURLOPT_CAINFO_BLOB, &blob);
+        return true;
+    }
+
     void done(CURLcode code) override {
+        if (!setupError_.isEmpty()) {
+            deliver(false, setupError_, QString());
+            return;
+        }
         if (isCancelled() || code == CURLE_ABORTED_BY_CALLBACK) {
             deliver(false, QStringLiteral("Cancelled"), QString());
             return;
@@ -296,6 +347,8 @@ private:
     SmtpSettings settings_;
     SmtpReply* reply_;
     QString relay_;
+    // Set on the worker thread when the send could not start.
+    QString setupError_;
     qsizetype recipientCount_ = 0;
     curl_mime* mime_ = nullptr;
     curl_slist* recipients_ = nullptr;
