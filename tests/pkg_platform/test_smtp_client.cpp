@@ -174,7 +174,7 @@ private slots:
 
         SmtpClient client;
         QPointer<SmtpReply> reply =
-            client.send({"127.0.0.1", port, cert("test-ca.pem"), 10000}, message);
+            client.send({"127.0.0.1", port, cert("test-ca.pem"), 10000, QString()}, message);
         QStringList outcomes;
         reply->onFinished(&client, [&](SmtpReply& r) {
             outcomes << (r.succeeded() ? r.report() : QStringLiteral("failed: ") + r.errorText());
@@ -275,7 +275,8 @@ private slots:
         QVERIFY(port != 0);
 
         SmtpClient client;
-        SmtpReply* reply = client.send({"127.0.0.1", port, cert(authority), 1000}, message);
+        SmtpReply* reply =
+            client.send({"127.0.0.1", port, cert(authority), 1000, QString()}, message);
         QVERIFY(sendAndWait(reply));
         QVERIFY(!reply->succeeded());
         QVERIFY2(reply->errorText().contains(error, Qt::CaseInsensitive),
