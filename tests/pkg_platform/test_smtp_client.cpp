@@ -275,8 +275,11 @@ private slots:
         QVERIFY(port != 0);
 
         SmtpClient client;
+        // Short only where the wait itself is tested: every TLS connection loads the
+        // system's authorities too, which takes a while on a loaded machine.
+        const int replyTimeoutMs = relayKind == Relay::Silent ? 1000 : 10000;
         SmtpReply* reply =
-            client.send({"127.0.0.1", port, cert(authority), 1000, QString()}, message);
+            client.send({"127.0.0.1", port, cert(authority), replyTimeoutMs, QString()}, message);
         QVERIFY(sendAndWait(reply));
         QVERIFY(!reply->succeeded());
         QVERIFY2(reply->errorText().contains(error, Qt::CaseInsensitive),
