@@ -33,7 +33,8 @@ packages=(
     libfyaml-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libpng-dev
     libbenchmark-dev
     python3-aiosmtpd openssl
-    xvfb xauth
+    desktop-file-utils dpkg-dev file
+    xvfb xauth xdotool x11-apps netpbm
     fonts-noto-core fonts-noto-cjk
     nodejs npm
 )

@@ -284,7 +284,11 @@ private slots:
         QVERIFY(port != 0);
 
         SmtpClient client;
-        SmtpReply* reply = client.send({"127.0.0.1", port, cert(authority), 1000, 2000}, message);
+        // Short only where the wait itself is tested: every TLS connection loads the
+        // system's authorities too, which takes a while on a loaded machine.
+        const int replyTimeoutMs = relayKind == Relay::Silent ? 1000 : 10000;
+        SmtpReply* reply =
+            client.send({"127.0.0.1", port, cert(authority), replyTimeoutMs, 2000}, message);
         QVERIFY(sendAndWait(reply));
         QVERIFY(!reply->succeeded());
         QVERIFY2(reply->errorText().contains(error, Qt::CaseInsensitive),

@@ -178,7 +178,10 @@ private slots:
                 break;
         }
         QVERIFY(port != 0);
-        auto sender = mailer(relay_.settings(port, authority, 1000));
+        // Short only where the wait itself is tested: every TLS connection loads the
+        // system's authorities too, which takes a while on a loaded machine.
+        auto sender =
+            mailer(relay_.settings(port, authority, failure == Failure::Silent ? 1000 : 10000));
         QSignalSpy finished(sender.get(), &FeedbackMailer::finished);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Message not sent: .+"));
         const QString id = sender->send(kVersion, "keep me", screenshotBytes(), record());

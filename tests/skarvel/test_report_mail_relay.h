@@ -49,8 +49,12 @@ public:
 
     pkg_platform::SmtpSettings settings(quint16 port, const QString& authority = "test-ca.pem",
                                         int replyTimeoutMs = 10000) const {
-        return {QStringLiteral("127.0.0.1"), port, cert(authority), replyTimeoutMs};
+        return {QStringLiteral("127.0.0.1"), port, cert(authority), replyTimeoutMs, QString()};
     }
+
+    // The path of one of the PEM files made by prepare(): "test-ca.pem" (the relay's
+    // certificate comes from it) or "other-ca.pem".
+    QString authority(const QString& name) const { return cert(name); }
 
     static skarvel::FeedbackData addresses() {
         return skarvel::FeedbackData(

@@ -229,4 +229,84 @@ QString stringFromEnvironment(const QString& fileName) {
     return publishToFromContent(content, startValue, path);
 }
 
+namespace {
+
+// The walk of stringFromEnvironment(): the absolute, normalised path of the nearest file
+// fileName from the current folder upward, or an empty text.
+QString findEnvironmentFile(const QString& fileName) {
+    QString candidate = FileExtension::withParent(
+        fileName, DirectoryExtension::resolvedDir(QStringLiteral(".")).path());
+    while (!fileExists(candidate)) {
+        const QString name =
+            candidate.split(FileExtension::getPathSeparator(candidate)).constLast();
+        const QString next = FileExtension::withParent(name, parentOf(parentOf(candidate)));
+        if (next == candidate) {
+            return QString();
+        }
+        candidate = next;
+    }
+    return FileExtension::resolvedPath(candidate);
+}
+
+QString decodedEnvironment(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("Cannot open file, path = '%1' (OS Error: %2)")
+                 .arg(path, file.errorString()));
+    }
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        fail(QStringLiteral("Cannot read file, path = '%1' (OS Error: %2)")
+                 .arg(path, file.errorString()));
+    }
+    QStringDecoder decoder(QStringConverter::Utf8);
+    const QString text = decoder(content);
+    if (decoder.hasError()) {
+        fail(QStringLiteral("Failed to decode data using encoding 'utf-8', path = '%1'").arg(path));
+    }
+    return text;
+}
+
+}  // namespace
+
+QHash<QString, QString> valuesFromEnvironment(const QString& fileName, const QStringList& names,
+                                              QString* file) {
+    QHash<QString, QString> values;
+    const QString path = findEnvironmentFile(fileName);
+    if (file != nullptr) {
+        *file = path;
+    }
+    if (path.isEmpty()) {
+        return values;
+    }
+    const QString text = decodedEnvironment(path);
+
+    const QString compact = StringExtension::trimAll(text);
+    nlohmann::json object;
+    if (compact.startsWith(QLatin1Char('{')) && compact.endsWith(QLatin1Char('}'))) {
+        try {
+            object = nlohmann::json::parse(compact.toStdString());
+        } catch (const nlohmann::json::exception& e) {
+            fail(QStringLiteral("FormatException: %1, path = '%2'")
+                     .arg(QString::fromUtf8(e.what()), path));
+        }
+        if (!object.is_object()) {
+            fail(QStringLiteral("FormatException: not a JSON object, path = '%1'").arg(path));
+        }
+    }
+    const QHash<QString, QString> entries = parseEnvironment(text);
+    for (const QString& name : names) {
+        QString value;
+        if (const auto it = object.find(name.toStdString()); it != object.end()) {
+            value = jsonText(*it);
+        } else {
+            value = entries.value(name);
+        }
+        if (!value.isEmpty()) {
+            values.insert(name, value);
+        }
+    }
+    return values;
+}
+
 }  // namespace pkg_core

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace pkg_core {
 
@@ -24,5 +25,13 @@ QString publishToFromContent(const QByteArray& content, const QString& startValu
 // std::runtime_error when the file's existence cannot be checked or it cannot be read or
 // decoded.
 QString stringFromEnvironment(const QString& fileName);
+
+// Other settings of the same file, found, read and decoded as for stringFromEnvironment(): for
+// each of names, a JSON object's key (its text form), else an entry of the environment file.
+// Names without a non-empty value are left out; nothing is found without a file. *file
+// receives the absolute path of the file that was read, or an empty text. Throws as
+// stringFromEnvironment().
+QHash<QString, QString> valuesFromEnvironment(const QString& fileName, const QStringList& names,
+                                              QString* file = nullptr);
 
 }  // namespace pkg_core

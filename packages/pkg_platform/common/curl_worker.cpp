@@ -245,7 +245,12 @@ struct CurlWorker::Private {
                 }
                 added.swap(incoming);
             }
+            // Outside the lock: starting may read files, and new transfers keep arriving.
             for (auto& transfer : added) {
+                if (!transfer->startOnWorker()) {
+                    transfer->done(CURLE_FAILED_INIT);
+                    continue;
+                }
                 admit(transfer);
             }
             std::vector<CURL*> cancelled;

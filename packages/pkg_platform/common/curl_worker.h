@@ -29,6 +29,10 @@ public:
     CURL* easy() const { return easy_; }
     char* errorBuffer() { return errorBuffer_; }
 
+    // Worker thread, before the transfer joins the multi handle: setup that may block, such
+    // as reading files. False ends the transfer at once with done(CURLE_FAILED_INIT).
+    virtual bool startOnWorker() { return true; }
+
     // Worker thread: the transfer has left the multi handle with this result.
     virtual void done(CURLcode code) = 0;
 
@@ -49,6 +53,7 @@ public:
     void require(CURLoption option, long value, const char* name);
     void require(CURLoption option, const char* value, const char* name);
     QString setupError() const { return setupError_; }
+    void setSetupError(const QString& error) { setupError_ = error; }
 
     // Fails the transfer when no byte moves either way for stallMs (0: no bound).
     void setStallTimeoutMs(int ms) { stallMs_ = ms; }

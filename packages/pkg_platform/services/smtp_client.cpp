@@ -1,6 +1,7 @@
 #include "pkg_platform/services/smtp_client.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QStringList>
 
 #include <QPointer>
@@ -141,8 +142,15 @@ public:
 
     // Sets up the easy handle; an error text when the message cannot be sent safely.
     QString prepare(const MailMessage& message) {
+        if (!settings_.problem.isEmpty()) {
+            return settings_.problem;
+        }
         if (settings_.host.isEmpty()) {
             return QStringLiteral("No SMTP relay host given");
+        }
+        if (settings_.port < 1 || settings_.port > 65535) {
+            return QStringLiteral("The SMTP relay port must be a number from 1 to 65535, not %1")
+                .arg(settings_.port);
         }
         if (message.to.isEmpty() && message.cc.isEmpty()) {
             return QStringLiteral("The mail has no recipient");
@@ -167,10 +175,6 @@ public:
         require(CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL), "CURLOPT_USE_SSL");
         require(CURLOPT_SSL_VERIFYPEER, 1L, "CURLOPT_SSL_VERIFYPEER");
         require(CURLOPT_SSL_VERIFYHOST, 2L, "CURLOPT_SSL_VERIFYHOST");
-        if (!settings_.caFile.isEmpty()) {
-            caFile_ = settings_.caFile.toUtf8();
-            require(CURLOPT_CAINFO, caFile_.constData(), "CURLOPT_CAINFO");
-        }
         curl_easy_setopt(easy(), CURLOPT_TCP_KEEPALIVE, 1L);
         // A relay that stops reading the mail (or answering) fails it within this bound.
         setStallTimeoutMs(settings_.stallTimeoutMs);
@@ -247,6 +251,47 @@ public:
     }
 
     void fail(const QString& error) { deliver(false, error, QString()); }
+
+    // The extra authorities are read here, off the UI thread, at each send, as curl reads
+    // its own bundle for each connection.
+    bool startOnWorker() override {
+        if (settings_.caFile.isEmpty()) {
+            return true;
+        }
+        QFile file(settings_.caFile);
+        QByteArray extra;
+        if (file.open(QIODevice::ReadOnly)) {
+            extra = file.readAll();
+        }
+        if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+            setSetupError(QStringLiteral("Cannot read the certificate authorities %1: %2")
+                              .arg(settings_.caFile, file.errorString()));
+            return false;
+        }
+        if (!extra.contains("-----BEGIN CERTIFICATE-----")) {
+            setSetupError(QStringLiteral("The certificate authorities %1 hold no PEM certificate")
+                              .arg(settings_.caFile));
+            return false;
+        }
+        // A blob takes the place of curl's own bundle, so the system's bundle goes into it
+        // too: the extra authorities are trusted in addition, never instead.
+        QByteArray authorities;
+        char* systemBundle = nullptr;
+        if (curl_easy_getinfo(easy(), CURLINFO_CAINFO, &systemBundle) == CURLE_OK &&
+            systemBundle != nullptr) {
+            QFile bundle(QString::fromLocal8Bit(systemBundle));
+            if (bundle.open(QIODevice::ReadOnly)) {
+                authorities = bundle.readAll() + '\n';
+            }
+        }
+        authorities += extra;
+        curl_blob blob{authorities.data(), static_cast<size_t>(authorities.size()), CURL_BLOB_COPY};
+        if (curl_easy_setopt(easy(), CURLOPT_CAINFO_BLOB, &blob) != CURLE_OK) {
+            setSetupError(QStringLiteral("This libcurl refuses CURLOPT_CAINFO_BLOB"));
+            return false;
+        }
+        return true;
+    }
 
     void done(CURLcode code) override {
         if (hasStalled()) {
@@ -335,7 +380,6 @@ private:
     SmtpSettings settings_;
     SmtpReply* reply_;
     QString relay_;
-    QByteArray caFile_;
     qsizetype recipientCount_ = 0;
     QString relayRefusal_;
     curl_mime* mime_ = nullptr;

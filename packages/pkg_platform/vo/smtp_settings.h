@@ -9,7 +9,8 @@ namespace pkg_platform {
 struct SmtpSettings {
     QString host;
     int port = 25;
-    // File of trusted certificate authorities; empty for the system's.
+    // A PEM file of certificate authorities trusted in addition to the system's (an
+    // organisation's own authority); empty for the system's alone. Read at each send.
     QString caFile;
     // Longest wait for each reply of the relay (whole seconds, rounded up) and for the
     // connection itself.
@@ -17,6 +18,9 @@ struct SmtpSettings {
     // Longest time in which no byte of the mail moves (a relay that stops reading during
     // DATA); 0 for no bound.
     int stallTimeoutMs = 30000;
+    // Why these settings cannot be used (a bad value where they were read); every send
+    // with them fails with this text.
+    QString problem;
 };
 
 }  // namespace pkg_platform

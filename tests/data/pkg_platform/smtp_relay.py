@@ -4,8 +4,10 @@ Listens on 127.0.0.1 on a free port (or on --port) and prints "port N" once it l
 --cert and --key it offers STARTTLS and refuses every command but EHLO, HELO, NOOP, QUIT and
 STARTTLS until the connection is encrypted. Each accepted message is stored in --out as
 N.eml (the bytes as received) and N.json (the envelope and the MIME tree as Python's email
-package reads it, payloads decoded and base64-encoded). With --stall-data it answers DATA
-with 354 and then stops reading, keeping the connection open.
+package reads it, payloads decoded and base64-encoded); with --eml-only just N.eml. N counts
+on from the mails already in --out, so a restarted relay never overwrites one. The run
+command uses it as the demo relay. With --stall-data it answers DATA with 354 and then stops
+reading, keeping the connection open.
 """
 
 import argparse
@@ -37,11 +39,18 @@ def describe(part):
     return node
 
 
+def highest_number(folder):
+    numbers = [int(name[:-4]) for name in os.listdir(folder)
+               if name.endswith(".eml") and name[:-4].isdigit()]
+    return max(numbers, default=0)
+
+
 class Handler:
-    def __init__(self, out, refused):
+    def __init__(self, out, refused, eml_only):
         self.out = out
         self.refused = refused
-        self.count = 0
+        self.eml_only = eml_only
+        self.count = highest_number(out)
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address in self.refused:
@@ -60,8 +69,12 @@ class Handler:
             "message": describe(message),
         }
         base = os.path.join(self.out, str(self.count))
-        with open(base + ".eml", "wb") as f:
+        # Under a temporary name first, as the record below: a reader never sees half a mail.
+        with open(base + ".eml.tmp", "wb") as f:
             f.write(raw)
+        os.replace(base + ".eml.tmp", base + ".eml")
+        if self.eml_only:
+            return "250 Message accepted"
         # The record is written under a temporary name first: a test waiting for it never
         # reads half a file.
         with open(base + ".tmp", "w") as f:
@@ -86,6 +99,7 @@ async def main():
     # A fixed port, so a client can find the relay again after a restart; 0 for a free one.
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--stall-data", action="store_true")
+    parser.add_argument("--eml-only", action="store_true")
     args = parser.parse_args()
 
     context = None
@@ -93,7 +107,7 @@ async def main():
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(args.cert, args.key)
 
-    handler = Handler(args.out, set(args.refuse))
+    handler = Handler(args.out, set(args.refuse), args.eml_only)
     sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     sock.bind(("127.0.0.1", args.port))
