@@ -4,7 +4,9 @@ Listens on 127.0.0.1 on a free port (or on --port) and prints "port N" once it l
 --cert and --key it offers STARTTLS and refuses every command but EHLO, HELO, NOOP, QUIT and
 STARTTLS until the connection is encrypted. Each accepted message is stored in --out as
 N.eml (the bytes as received) and N.json (the envelope and the MIME tree as Python's email
-package reads it, payloads decoded and base64-encoded).
+package reads it, payloads decoded and base64-encoded). The number of mail transactions
+under way (from MAIL to the end of DATA, or the connection's end) is kept in
+--out/sessions, so that a test can tell when the relay is idle.
 """
 
 import argparse
@@ -42,6 +44,12 @@ class Handler:
         self.refused = refused
         self.count = 0
 
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        server.sessions.opened(server)
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
+
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address in self.refused:
             return "550 5.1.1 Recipient refused"
@@ -66,7 +74,42 @@ class Handler:
         with open(base + ".tmp", "w") as f:
             json.dump(record, f)
         os.replace(base + ".tmp", base + ".json")
+        server.sessions.closed(server)
         return "250 Message accepted"
+
+
+class Sessions:
+    """The transactions under way, written to a file at each change."""
+
+    def __init__(self, out):
+        self.path = os.path.join(out, "sessions")
+        self.open = set()
+        self.write()
+
+    def write(self):
+        with open(self.path + ".tmp", "w") as f:
+            f.write(str(len(self.open)))
+        os.replace(self.path + ".tmp", self.path)
+
+    def opened(self, protocol):
+        self.open.add(id(protocol))
+        self.write()
+
+    def closed(self, protocol):
+        self.open.discard(id(protocol))
+        self.write()
+
+
+class CountedSMTP(SMTP):
+    # Clients keep connections open for reuse: a transaction, not a connection, is the
+    # unit of work.
+    def __init__(self, sessions, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.sessions = sessions
+
+    def connection_lost(self, error):
+        super().connection_lost(error)
+        self.sessions.closed(self)
 
 
 async def main():
@@ -85,13 +128,14 @@ async def main():
         context.load_cert_chain(args.cert, args.key)
 
     handler = Handler(args.out, set(args.refuse))
+    sessions = Sessions(args.out)
     sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     sock.bind(("127.0.0.1", args.port))
     loop = asyncio.get_running_loop()
     server = await loop.create_server(
-        lambda: SMTP(handler, tls_context=context, require_starttls=context is not None,
-                     hostname="relay.test"),
+        lambda: CountedSMTP(sessions, handler, tls_context=context,
+                            require_starttls=context is not None, hostname="relay.test"),
         sock=sock)
     print("port", sock.getsockname()[1], flush=True)
     async with server:
