@@ -55,7 +55,8 @@ private slots:
         QWidget window;
         window.resize(500, 400);
         window.show();
-        ZMMessageBar* bar = ZMMessageBar::show(&window, QStringLiteral("text"));
+        // Longer than any wait below, so the bar is still there to be judged.
+        QPointer<ZMMessageBar> bar = ZMMessageBar::show(&window, QStringLiteral("text"), 60000);
         QVERIFY(bar->geometry().bottom() < 400);
         window.resize(300, 600);
         // The bar moves down to the new bottom edge, below where the old one was.
