@@ -55,11 +55,14 @@ private slots:
         QWidget window;
         window.resize(500, 400);
         window.show();
-        ZMMessageBar* bar = ZMMessageBar::show(&window, QStringLiteral("text"));
+        // Longer than any wait below, so the bar is still there to be judged.
+        QPointer<ZMMessageBar> bar = ZMMessageBar::show(&window, QStringLiteral("text"), 60000);
+        QVERIFY(bar->geometry().bottom() < 400);
         window.resize(300, 600);
-        QTRY_COMPARE(window.height(), 600);
+        // The bar moves down to the new bottom edge, below where the old one was.
+        QTRY_VERIFY(bar->geometry().bottom() >= 400);
+        QVERIFY(bar->geometry().bottom() < 600);
         QVERIFY(bar->geometry().right() < 300);
-        QVERIFY(bar->geometry().bottom() > 300);
     }
 };
 

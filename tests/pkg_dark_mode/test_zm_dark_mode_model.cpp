@@ -16,7 +16,7 @@ class TestZMDarkModeModel : public QObject {
     Q_OBJECT
 
     static std::optional<QString> stored() {
-        return ZMPreferences::getString(ZMDarkModeModel::kPreferenceKey);
+        return ZMPreferences::getString(QStringLiteral("theme.mode"));
     }
 
 private slots:
@@ -52,7 +52,7 @@ private slots:
         QFETCH(std::optional<QString>, storedAfter);
         QFETCH(int, notifications);
         if (storedBefore) {
-            ZMPreferences::set(ZMDarkModeModel::kPreferenceKey, *storedBefore);
+            ZMPreferences::set(QStringLiteral("theme.mode"), *storedBefore);
         }
         ZMDarkModeModel model;
         QSignalSpy changed(&model, &ZMDarkModeModel::changed);
@@ -71,7 +71,7 @@ private slots:
 
     void unknownStoredNameFailsAndChangesNothing() {
         QFETCH(QString, name);
-        ZMPreferences::set(ZMDarkModeModel::kPreferenceKey, name);
+        ZMPreferences::set(QStringLiteral("theme.mode"), name);
         ZMDarkModeModel model;
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, model.load());
         QCOMPARE(model.themeMode(), ZMThemeMode::light);

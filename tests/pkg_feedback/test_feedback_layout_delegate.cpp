@@ -25,6 +25,7 @@ private slots:
     void scaleAndClip();
     void scaleAndFade_data();
     void scaleAndFade();
+    void easeInSine_data();
     void easeInSine();
 };
 
@@ -222,16 +223,26 @@ void TestFeedbackLayoutDelegate::scaleAndFade() {
     QCOMPARE(item.transform().map(QPointF(100, 50)), QPointF(100, 50));
 }
 
+// The cubic Bezier (0.47, 0), (0.745, 0.715): y where x = t, solved independently. The
+// true sine ease-in (1 - cos(t * pi / 2)) differs from it by 0.002 to 0.03 at these points.
+void TestFeedbackLayoutDelegate::easeInSine_data() {
+    QTest::addColumn<double>("t");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("0") << 0.0 << 0.0;
+    QTest::newRow("0.1") << 0.1 << 0.011012;
+    QTest::newRow("0.25") << 0.25 << 0.070742;
+    QTest::newRow("0.5") << 0.5 << 0.291220;
+    QTest::newRow("0.75") << 0.75 << 0.642186;
+    QTest::newRow("0.9") << 0.9 << 0.870781;
+    QTest::newRow("1") << 1.0 << 1.0;
+}
+
 void TestFeedbackLayoutDelegate::easeInSine() {
-    const QEasingCurve curve = FeedbackAnimation::easeInSine();
-    QCOMPARE(curve.valueForProgress(0.0), 0.0);
-    QCOMPARE(curve.valueForProgress(1.0), 1.0);
-    // Ease-in: slow start, below the straight line throughout.
-    const double quarter = curve.valueForProgress(0.25);
-    const double half = curve.valueForProgress(0.5);
-    QVERIFY(quarter > 0.0 && quarter < 0.1);
-    QVERIFY(half > quarter && half < 0.5);
-    QVERIFY(curve.valueForProgress(0.9) < 0.9);
+    QFETCH(double, t);
+    QFETCH(double, expected);
+    const double value = FeedbackAnimation::easeInSine().valueForProgress(t);
+    QVERIFY2(qAbs(value - expected) < 2e-4,
+             qPrintable(QStringLiteral("%1 at %2").arg(value, 0, 'f', 6).arg(t)));
 }
 
 QTEST_MAIN(TestFeedbackLayoutDelegate)

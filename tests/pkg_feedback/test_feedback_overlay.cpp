@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QAbstractButton>
+#include <QAnimationDriver>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -8,6 +9,9 @@
 #include <QPromise>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <algorithm>
+#include <functional>
 
 #include "pkg_core_ui/errors/zm_error_hook.h"
 #include "pkg_feedback/common/back_button_interceptor.h"
@@ -74,6 +78,29 @@ QColor pixelAt(const QImage& image, QPointF logical, double ratio) {
 bool isRed(const QColor& c) {
     return c.red() > 200 && c.green() < 110 && c.blue() < 110;
 }
+
+// The animation clock of this thread, advanced by hand in steps of 10 ms.
+class ManualAnimationDriver : public QAnimationDriver {
+public:
+    qint64 elapsed() const override { return elapsed_; }
+
+    // Advances until done() holds, at most 10 s of animation time; the posted events that
+    // start animations run between the steps.
+    bool runUntil(const std::function<bool()>& done) {
+        for (int step = 0; step < 1000; ++step) {
+            QCoreApplication::processEvents();
+            if (done()) {
+                return true;
+            }
+            elapsed_ += 10;
+            advance();
+        }
+        return done();
+    }
+
+private:
+    qint64 elapsed_ = 0;
+};
 
 }  // namespace
 
@@ -244,14 +271,33 @@ void TestFeedbackOverlay::openedLayoutMatchesTheDelegate() {
     QCOMPARE(app_->size(), QSize(1000, 800));
 }
 
+// Shown again half way through closing: the animation turns round where it is and runs
+// the rest of the way open. The animation clock is driven by hand, so the close cannot end
+// before the show.
 void TestFeedbackOverlay::showWhileClosingRunsForward() {
     open();
+    ManualAnimationDriver driver;
+    driver.install();
+    FeedbackAnimation* animation = fw()->animation();
     overlay_->controller()->hide();
-    QTRY_VERIFY(fw()->animation()->value() < 0.9);
+    QVERIFY(driver.runUntil([animation] { return animation->value() <= 0.5; }));
+    QCOMPARE(animation->status(), FeedbackAnimation::Status::reverse);
+    const double midway = animation->value();
+    QVERIFY2(midway > 0.3, qPrintable(QString::number(midway)));
+
     overlay_->controller()->show([](const UserFeedback&) {});
-    QCOMPARE(fw()->animation()->status(), FeedbackAnimation::Status::forward);
-    QTRY_COMPARE(fw()->animation()->status(), FeedbackAnimation::Status::completed);
+    QCOMPARE(animation->status(), FeedbackAnimation::Status::forward);
+    QCOMPARE(animation->value(), midway);
     QVERIFY(fw()->controlsColumn() != nullptr);
+    double lowest = midway;
+    QVERIFY(driver.runUntil([animation, &lowest] {
+        lowest = std::min(lowest, animation->value());
+        return animation->status() == FeedbackAnimation::Status::completed;
+    }));
+    QCOMPARE(lowest, midway);
+    QCOMPARE(animation->value(), 1.0);
+    QVERIFY(fw()->controlsColumn() != nullptr);
+    QVERIFY(fw()->paintOnChild()->painter()->isVisible());
 }
 
 void TestFeedbackOverlay::reopeningResetsTheModeToDraw() {
@@ -305,6 +351,8 @@ void TestFeedbackOverlay::navigateModeOperatesTheApplication() {
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, onScreen(QPointF(160, 120)));
     QCOMPARE(app_->clicks, 0);
     QCOMPARE(fw()->painterController()->strokeCount(), 0);
+    drawStroke(QPointF(200, 500), QPointF(400, 500));
+    QCOMPARE(fw()->painterController()->strokeCount(), 1);
 
     clickControl(QStringLiteral("navigate_button"));
     QVERIFY(fw()->mode() == FeedbackMode::navigate);
@@ -321,6 +369,7 @@ void TestFeedbackOverlay::navigateModeOperatesTheApplication() {
     clickControl(QStringLiteral("draw_button"));
     QVERIFY(fw()->mode() == FeedbackMode::draw);
     QVERIFY(fw()->paintOnChild()->painter()->isVisible());
+    QCOMPARE(fw()->painterController()->strokeCount(), 1);
 }
 
 void TestFeedbackOverlay::wheelScrollsOnlyWhileNavigating() {

@@ -98,10 +98,8 @@ private slots:
                       {QStringLiteral("--json"), dataPath("typical.yaml")});
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), 0);
-        const QByteArray out = process.readAllStandardOutput();
-        const Json expected = ZMPubspec::fromString(readFile(dataPath("typical.yaml"))).toJson();
-        QCOMPARE(QString::fromUtf8(out), QString::fromStdString(expected.dump(2)) + u'\n');
-        QVERIFY(out.startsWith("{\n  \"name\": \"tool_suite\",\n"));
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
+                 readFile(dataPath("typical.expected.json")));
     }
 
     void diskImageNames_data() {

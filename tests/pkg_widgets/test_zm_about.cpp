@@ -162,7 +162,7 @@ private slots:
         // The logo is the asset, at width 22.
         auto* logo = about->findChild<QLabel*>(QStringLiteral("AboutLogo"));
         QVERIFY(!logo->pixmap().isNull());
-        QCOMPARE(qRound(logo->pixmap().deviceIndependentSize().width()), ZMAbout::kLogoWidth);
+        QCOMPARE(qRound(logo->pixmap().deviceIndependentSize().width()), 22);
     }
 
     void buildLine() {

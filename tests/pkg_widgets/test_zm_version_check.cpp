@@ -293,8 +293,11 @@ private slots:
         QCOMPARE(tip->currentMessage(), QStringLiteral("Could not fetch version info"));
     }
 
+    // Both widgets record their use; the one gone before its delay must leave no record.
+    // The witness is made after it with the same delay, so its check runs after the gone
+    // one's would have, and its record comes after the gone one's would have.
     void widgetGoneBeforeTheDelayMakesNoRequest() {
-        ZMPubDevVersion::setCheckDelayMs(60000);
+        ZMPubDevVersion::setCheckDelayMs(50);
         const int before = repository_.records().size();
         {
             QWidget tile;
@@ -302,10 +305,21 @@ private slots:
                 &tile, [](QObject*) { return installed("same", "1.0.0"); });
             auto* widget = new ZMPubDevVersion(&tile, nullptr, true, true);
             QVERIFY(widget->checkTimer().isActive());
-            QCOMPARE(widget->checkTimer().interval(), 60000);
+            QCOMPARE(widget->checkTimer().interval(), 50);
         }
+        QWidget later;
+        pkg_state_management::ZMProvider<ZMBuildVersion>::provide(
+            &later, [](QObject*) { return installed("newer", "1.0.0"); });
+        auto* witness = new ZMPubDevVersion(&later, nullptr, true, true);
+        QSignalSpy checked(witness, &ZMPubDevVersion::checked);
+        QVERIFY(checked.wait(15000));
         ZMPubDevVersion::setCheckDelayMs(0);
-        QCOMPARE(repository_.records().size(), before);
+        QCOMPARE(witness->check()->result().error, QString());
+        QStringList recorded;
+        for (const QString& line : repository_.records().mid(before)) {
+            recorded << line.section(QLatin1Char('\t'), 0, 1);
+        }
+        QCOMPARE(recorded, QStringList{QStringLiteral("newer\t1.0.0")});
     }
 
     void cleanupTestCase() { repository_.stop(); }

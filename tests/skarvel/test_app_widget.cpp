@@ -26,9 +26,10 @@ AppInfo app(const QString& description, const QString& name = QStringLiteral("to
 struct Host {
     QWidget widget;
     FrequentlyUsedModel* model;
-    Host() {
-        model = &ZMProvider<FrequentlyUsedModel>::provide(
-            &widget, [](QObject*) { return std::make_unique<FrequentlyUsedModel>(); });
+    explicit Host(FrequentlyUsedModel::Clock clock = {}) {
+        model = &ZMProvider<FrequentlyUsedModel>::provide(&widget, [clock](QObject*) {
+            return std::make_unique<FrequentlyUsedModel>(nullptr, clock);
+        });
         widget.resize(400, 200);
     }
 };
@@ -120,7 +121,8 @@ private slots:
         CatalogueFixture fixture;
         const QString bundle =
             fixture.add(QStringLiteral("Tool.app"), QStringLiteral("tool"), QStringLiteral("Tool"));
-        Host host;
+        qint64 now = 1700000000001;
+        Host host([&now] { return now; });
         auto* tile = new AppWidget(app(QStringLiteral("Tool"), QStringLiteral("tool"), bundle),
                                    QStringLiteral("Tool"), 1, &host.widget);
         tile->setGeometry(0, 0, 400, 48);
@@ -129,11 +131,17 @@ private slots:
         QTest::mouseClick(tile, Qt::LeftButton);
         QTRY_COMPARE(fixture.launches(), QStringList{QStringLiteral("tool")});
         QCOMPARE(host.model->get(), QStringList{QStringLiteral("tool")});
-        const QString firstStore = host.model->toJsonText();
+        QTRY_COMPARE(QSettings().value(QStringLiteral("used")).toString(),
+                     QStringLiteral(R"({"tool":1700000000001})"));
+
+        // The second start records its own time.
+        now = 1700000000002;
         QTest::keyClick(tile, Qt::Key_Return);
         QTRY_COMPARE(fixture.launches(),
                      (QStringList{QStringLiteral("tool"), QStringLiteral("tool")}));
-        QVERIFY(firstStore.contains(QStringLiteral("\"tool\":")));
+        QTRY_COMPARE(QSettings().value(QStringLiteral("used")).toString(),
+                     QStringLiteral(R"({"tool":1700000000002})"));
+        QCOMPARE(host.model->toJsonText(), QStringLiteral(R"({"tool":1700000000002})"));
     }
 
     void failedStartIsShownAndNotRecorded_data() {

@@ -7,7 +7,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "pkg_core_ui/extensions/color_extension.h"
@@ -369,21 +371,32 @@ private slots:
                  qPrintable(err));
     }
 
+    // A manifest no one can read, the super-user included: a symbolic link to itself. The
+    // listing does not count it as a manifest (it names no file), so the bundle goes
+    // silently; read all the same (it became a loop after the listing), it is skipped with
+    // the system's reason, and the list keeps what it had.
     void unreadableManifest() {
-        if (geteuid() == 0) {
-            QSKIP("file permissions do not bind the super-user");
-        }
         QTemporaryDir dir;
-        const QString bundle =
-            makeBundle(dir.path(), QStringLiteral("Tool.app"),
-                       manifestText(QStringLiteral("tool"), QStringLiteral("Tool")));
-        QFile::setPermissions(ApplicationScan::manifestOf(bundle), QFileDevice::Permissions());
+        makeBundle(dir.path(), QStringLiteral("a-First.app"),
+                   manifestText(QStringLiteral("first"), QStringLiteral("First")));
+        const QString bundle = makeBundle(dir.path(), QStringLiteral("Tool.app"), nullptr);
+        const QString manifest = ApplicationScan::manifestOf(bundle);
+        QVERIFY(QFile::link(manifest, manifest));
         std::vector<AppInfo> list;
-        const QString err = captureStderr([&] { list = ApplicationScan(dir.path()).scan(); });
-        QVERIFY(list.empty());
+        QString err = captureStderr([&] { list = ApplicationScan(dir.path()).scan(); });
+        QCOMPARE(names(list), QStringList{QStringLiteral("first")});
+        QCOMPARE(err, QString());
+
+        bool added = true;
+        err = captureStderr(
+            [&] { added = ApplicationScan(dir.path()).addAppInfo(list, bundle, manifest); });
+        QVERIFY(!added);
+        QCOMPARE(names(list), QStringList{QStringLiteral("first")});
         QVERIFY2(err.startsWith(QStringLiteral("Skipped ") + bundle +
-                                QStringLiteral(": cannot read the manifest: ")),
+                                QStringLiteral(": cannot read the manifest: ") +
+                                QString::fromLocal8Bit(std::strerror(ELOOP))),
                  qPrintable(err));
+        QCOMPARE(err.count(u'\n'), 1);
     }
 
     // addAppInfo on a manifest that vanished or turned into a folder after the listing.

@@ -250,16 +250,23 @@ private slots:
     }
 
     // The installer's name is a file name only: a description with ".." stays inside the
-    // Downloads folder.
+    // Downloads folder. The repository has the installer, so the download goes through and
+    // only the name decides where the file lands.
     void descriptionCannotLeaveTheFolder() {
-        repository_.publish("tool_suite", "2.1.0+5", kDescription);
+        const QString fileName = QStringLiteral("evil Installer-2.1.0+5.dmg");
+        repository_.addInstallers("tool_suite", "2.1.0+5", QStringLiteral("evil"), kInstaller);
         Tile tile(QStringLiteral("2.1.0+5"), QStringLiteral("../../evil"));
-        QCOMPARE(tile.button->installerFileName(), QStringLiteral("evil Installer-2.1.0+5.dmg"));
+        QCOMPARE(tile.button->installerFileName(), fileName);
         const auto [path, error] = tile.download();
-        QVERIFY(path.isEmpty());
-        QVERIFY(!error.isEmpty());
-        QVERIFY(!QFileInfo::exists(QDir::home().filePath("evil Installer-2.1.0+5.dmg")));
-        QVERIFY(opened_.isEmpty());
+        QCOMPARE(error, QString());
+        QCOMPARE(path, QDir(downloads()).filePath(fileName));
+        QCOMPARE(readFile(path), kInstaller);
+        QCOMPARE(opened_, QStringList{path});
+        QCOMPARE(QDir(downloads()).entryList(QDir::Files), QStringList{fileName});
+        // Where "../../" from the Downloads folder would have put it.
+        const QString escaped = QDir::cleanPath(downloads() + QStringLiteral("/../../") + fileName);
+        QVERIFY(!escaped.startsWith(QDir::homePath()));
+        QVERIFY(!QFileInfo::exists(escaped));
     }
 
     // A home without a Downloads folder gets one, as a browser does.

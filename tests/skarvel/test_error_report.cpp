@@ -269,9 +269,8 @@ private slots:
         watcher.setFuture(controller.capture());
         QTRY_COMPARE(done.size(), 1);
         QCOMPARE(mailer_->sentCount(), 1);
-        const QString text =
-            QStringLiteral("Exception: ") +
-            QString::fromUtf8(pkg_feedback::ScreenshotController::kMissingAreaMessage);
+        const QString text = QStringLiteral(
+            "Exception: _containerKey.currentContext is null. Thus we can't create a screenshot");
         QCOMPARE(errors.lines(), (QStringList{text, "null"}));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         const QList<QJsonObject> received = relay_.received();

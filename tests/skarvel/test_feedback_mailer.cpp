@@ -241,6 +241,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 6, 30000);
         QTRY_COMPARE(finished.size(), 3);
         QTRY_COMPARE(QDir(outbox()).entryList(QDir::Files), QStringList());
+        // A second copy of any of them would arrive only now.
+        QVERIFY(relay_.settle(port));
+        QCOMPARE(finished.size(), 3);
         QList<QByteArray> plainBodies;
         for (const QJsonObject& mail : relay_.received()) {
             plainBodies << ReportMailRelay::payload(mail["message"]["parts"][0]["parts"][0]);
@@ -280,6 +283,7 @@ private slots:
         a->retryOutbox();
         // Each mail holds its lock file until its send has ended.
         QTRY_COMPARE_WITH_TIMEOUT(QDir(outbox()).entryList(QDir::Files), QStringList(), 30000);
+        QVERIFY(relay_.settle(port));
         QCOMPARE(finishedA.size() + finishedB.size(), 3);
         QCOMPARE(relay_.receivedCount(), 3);
         QStringList texts;
@@ -413,6 +417,7 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Message not sent: .*" + error));
         sender->retryOutbox();
         QCOMPARE(sender->outbox(), QStringList{id});
+        QVERIFY(relay_.settle(closed));
         QCOMPARE(relay_.receivedCount(), 0);
     }
 
@@ -444,6 +449,7 @@ private slots:
         QCOMPARE(outcomes_.size(), 3);
         QVERIFY(outcomes_[2].succeeded);
         sender->retryOutbox();
+        QVERIFY(relay_.settle(port));
         QCOMPARE(relay_.receivedCount(), 1);
     }
 };

@@ -56,8 +56,7 @@ private slots:
         QTest::keyClicks(owner.field(), QStringLiteral("abc"));
         QVERIFY(owner.pending());
         const int remaining = Debouncer::instance().remainingMs(owner.filter->debounceKey());
-        QVERIFY2(remaining > 0 && remaining <= ListFilter::kDebounceMs,
-                 qPrintable(QString::number(remaining)));
+        QVERIFY2(remaining > 0 && remaining <= 300, qPrintable(QString::number(remaining)));
         QVERIFY(owner.reports.isEmpty());
         QTRY_COMPARE(owner.reports, QStringList{QStringLiteral("abc")});
         QVERIFY(!owner.pending());

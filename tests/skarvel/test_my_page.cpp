@@ -181,7 +181,7 @@ private slots:
         clickHeader(viewer);
         QVERIFY(viewer->isExpanded());
         QCOMPARE(tileTexts(viewer), (QStringList{"Media manager", "Photos"}));
-        QCOMPARE(viewer->tiles().first()->x(), CatalogueSection::kTileIndent);
+        QCOMPARE(viewer->tiles().first()->x(), 24);
         const QPointer<AppWidget> tile = viewer->tiles().first();
         QTest::keyClick(viewer->header(), Qt::Key_Space);
         QVERIFY(!viewer->isExpanded());
@@ -445,8 +445,10 @@ private slots:
         QSignalSpy finished(area, &skarvel::RefreshArea::refreshFinished);
         area->ON_Pull(skarvel::RefreshArea::kTriggerDistance / 2, false);
         area->ON_Pull(0, true);
-        QCoreApplication::processEvents();
-        QCOMPARE(page()->scanGeneration(), 1);  // not pulled far enough
+        // Not pulled far enough: a refresh would be running from the release on.
+        QVERIFY(!area->isRefreshing());
+        QVERIFY(!area->indicator()->isVisible());
+        QCOMPARE(page()->scanGeneration(), 1);
         area->ON_Pull(skarvel::RefreshArea::kTriggerDistance + 1, false);
         area->ON_Pull(10, false);  // bouncing back
         area->ON_Pull(0, true);

@@ -7,11 +7,13 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
 #include "../pkg_platform/server_process.h"
 #include "../pkg_platform/socket_fixtures.h"
+#include "pkg_platform/services/smtp_client.h"
 #include "pkg_platform/vo/smtp_settings.h"
 #include "vo/feedback_data.h"
 
@@ -62,17 +64,45 @@ public:
             {QStringLiteral("first@skarvel.test"), QStringLiteral("second@skarvel.test")});
     }
 
-    // The records received so far, in order.
+    // The records received so far, in order; the marker of settle() is left out.
     QList<QJsonObject> received() const {
         QList<QJsonObject> records;
         QDir dir(out_->path());
         for (int n = 1; QFile::exists(dir.filePath(QString::number(n) + ".json")); ++n) {
             QFile file(dir.filePath(QString::number(n) + ".json"));
             if (file.open(QIODevice::ReadOnly)) {
-                records << QJsonDocument::fromJson(file.readAll()).object();
+                const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
+                if (header(record["message"].toObject(), "Subject") != markerSubject()) {
+                    records << record;
+                }
             }
         }
         return records;
+    }
+
+    // Mail transactions the relay has under way now; -1 before it has started.
+    int openSessions() const {
+        QFile file(QDir(out_->path()).filePath(QStringLiteral("sessions")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : -1;
+    }
+
+    // Waits until every send started before this call has ended at the relay on port, so
+    // that a count read afterwards is final: a marker mail sent now starts after all of them
+    // (one worker thread drives every send, in the order they were started), so once the
+    // marker is in and no transaction is under way, none of them is still on its way.
+    bool settle(quint16 port) const {
+        pkg_platform::MailMessage marker;
+        marker.from = {QStringLiteral("noreply@skarvel.test"), QString()};
+        marker.to = {{QStringLiteral("marker@skarvel.test"), QString()}};
+        marker.subject = markerSubject();
+        marker.textBody = QStringLiteral("marker");
+        pkg_platform::SmtpClient client;
+        pkg_platform::SmtpReply* reply = client.send(settings(port), marker);
+        if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 30000) ||
+            !reply->succeeded()) {
+            return false;
+        }
+        return QTest::qWaitFor([this] { return openSessions() == 0; }, 30000);
     }
     int receivedCount() const { return static_cast<int>(received().size()); }
 
@@ -90,6 +120,7 @@ public:
     }
 
 private:
+    static QString markerSubject() { return QStringLiteral("relay idle marker"); }
     static QString python() { return QStringLiteral("/usr/bin/python3"); }
     static QString script() {
         return qEnvironmentVariable("SKARVEL_TEST_DATA") +

@@ -7,7 +7,9 @@ N.eml (the bytes as received) and N.json (the envelope and the MIME tree as Pyth
 package reads it, payloads decoded and base64-encoded); with --eml-only just N.eml. N counts
 on from the mails already in --out, so a restarted relay never overwrites one. The run
 command uses it as the demo relay. With --stall-data it answers DATA with 354 and then stops
-reading, keeping the connection open.
+reading, keeping the connection open. The number of mail transactions under way (from MAIL
+to the end of DATA, or the connection's end) is kept in --out/sessions, so that a test can
+tell when the relay is idle.
 """
 
 import argparse
@@ -52,6 +54,12 @@ class Handler:
         self.eml_only = eml_only
         self.count = highest_number(out)
 
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        server.sessions.opened(server)
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
+
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address in self.refused:
             return "550 5.1.1 Recipient refused"
@@ -74,16 +82,52 @@ class Handler:
             f.write(raw)
         os.replace(base + ".eml.tmp", base + ".eml")
         if self.eml_only:
+            server.sessions.closed(server)
             return "250 Message accepted"
         # The record is written under a temporary name first: a test waiting for it never
         # reads half a file.
         with open(base + ".tmp", "w") as f:
             json.dump(record, f)
         os.replace(base + ".tmp", base + ".json")
+        server.sessions.closed(server)
         return "250 Message accepted"
 
 
-class StallingSMTP(SMTP):
+class Sessions:
+    """The transactions under way, written to a file at each change."""
+
+    def __init__(self, out):
+        self.path = os.path.join(out, "sessions")
+        self.open = set()
+        self.write()
+
+    def write(self):
+        with open(self.path + ".tmp", "w") as f:
+            f.write(str(len(self.open)))
+        os.replace(self.path + ".tmp", self.path)
+
+    def opened(self, protocol):
+        self.open.add(id(protocol))
+        self.write()
+
+    def closed(self, protocol):
+        self.open.discard(id(protocol))
+        self.write()
+
+
+class CountedSMTP(SMTP):
+    # Clients keep connections open for reuse: a transaction, not a connection, is the
+    # unit of work.
+    def __init__(self, sessions, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.sessions = sessions
+
+    def connection_lost(self, error):
+        super().connection_lost(error)
+        self.sessions.closed(self)
+
+
+class StallingSMTP(CountedSMTP):
     async def smtp_DATA(self, arg):
         await self.push("354 End data with <CR><LF>.<CR><LF>")
         # Reads nothing more: the client's sending stops once the buffers are full.
@@ -108,13 +152,15 @@ async def main():
         context.load_cert_chain(args.cert, args.key)
 
     handler = Handler(args.out, set(args.refuse), args.eml_only)
+    sessions = Sessions(args.out)
     sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     sock.bind(("127.0.0.1", args.port))
     loop = asyncio.get_running_loop()
     server = await loop.create_server(
-        lambda: (StallingSMTP if args.stall_data else SMTP)(handler, tls_context=context, require_starttls=context is not None,
-                     hostname="relay.test"),
+        lambda: (StallingSMTP if args.stall_data else CountedSMTP)(
+            sessions, handler, tls_context=context, require_starttls=context is not None,
+            hostname="relay.test"),
         sock=sock)
     print("port", sock.getsockname()[1], flush=True)
     async with server:
