@@ -163,12 +163,14 @@ QFuture<void> MyPage::sendFeedback(const pkg_feedback::UserFeedback& feedback) {
     const pkg_core::ZMBuildVersion version =
         pkg_state_management::ZMProvider<pkg_core::ZMBuildVersion>::of(this);
     // Kept in the outbox before this returns, so the overlay may close: nothing is lost.
-    feedbackMailer_->send(version, feedback.text, feedback.screenshot,
-                          [page = QPointer<MyPage>(this)](const FeedbackMailer::Outcome& outcome) {
-                              if (page != nullptr) {
-                                  page->showFeedbackOutcome(outcome);
-                              }
-                          });
+    feedbackMailer_->send(
+        version, feedback.text, feedback.screenshot,
+        [page = QPointer<MyPage>(this)](const FeedbackMailer::Outcome& outcome) {
+            if (page != nullptr) {
+                page->showFeedbackOutcome(outcome);
+            }
+        },
+        feedback.diagnostics);
     return QtFuture::makeReadyFuture();
 }
 
