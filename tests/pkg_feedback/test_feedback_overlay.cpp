@@ -176,9 +176,14 @@ void TestFeedbackOverlay::drawBox(QPointF from, QPointF to) {
     QTest::mouseRelease(viewport(), Qt::LeftButton, {}, onScreen(to));
 }
 
+// The capture at pixel ratio 3, decoded; a null image when it did not finish.
 QImage TestFeedbackOverlay::capture() {
     QFuture<QByteArray> shot = fw()->screenshotController()->capture(3.0);
-    [&] { QTRY_VERIFY(shot.isFinished()); }();
+    // Encoding 3000 x 2400 pixels takes a while under the sanitizers.
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(shot.isFinished(), 60000); }();
+    if (!shot.isFinished()) {
+        return {};
+    }
     return QImage::fromData(shot.result(), "PNG");
 }
 
@@ -467,6 +472,7 @@ void TestFeedbackOverlay::redactionHidesWhatLiesBelow() {
         return dark;
     };
     const QImage before = capture();
+    QVERIFY(!before.isNull());
     QVERIFY(darkPixels(before, below) > 0);
     QVERIFY(darkPixels(before, below) < below.width() * below.height() / 2);
 
@@ -497,6 +503,7 @@ void TestFeedbackOverlay::redactionHidesWhatLiesBelow() {
         return true;
     };
     QImage image = capture();
+    QVERIFY(!image.isNull());
     QVERIFY(allBlack(image, inImage));
     // Around the box the application and the stroke are still there.
     QVERIFY(isRed(pixelAt(image, QPointF(60, 120), 3.0)));
@@ -507,6 +514,7 @@ void TestFeedbackOverlay::redactionHidesWhatLiesBelow() {
     clickControl(QStringLiteral("navigate_button"));
     QVERIFY(!fw()->paintOnChild()->painter()->isVisible());
     image = capture();
+    QVERIFY(!image.isNull());
     QVERIFY(allBlack(image, inImage));
     QVERIFY(!isRed(pixelAt(image, QPointF(60, 120), 3.0)));
     clickControl(QStringLiteral("draw_button"));
@@ -516,6 +524,7 @@ void TestFeedbackOverlay::redactionHidesWhatLiesBelow() {
     QCOMPARE(fw()->painterController()->strokeCount(), 1);
     QVERIFY(!fw()->painterController()->strokes().first().redaction);
     image = capture();
+    QVERIFY(!image.isNull());
     QCOMPARE(darkPixels(image, below), darkPixels(before, below));
 
     // Closed, the application shows as it is.

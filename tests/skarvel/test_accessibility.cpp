@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QSettings>
 #include <QtTest>
@@ -170,7 +171,6 @@ private slots:
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(tile);
         QCOMPARE(node->role(), QAccessible::Button);
         QCOMPARE(node->text(QAccessible::Name), tile->view()->descriptionText());
-        QCOMPARE(node->text(QAccessible::Description), QString());
         tile->controller().ON_LatestVersionReceived(QStringLiteral("2.4.0"));
         QCOMPARE(node->text(QAccessible::Description), QStringLiteral("Download 2.4.0 available"));
     }

@@ -240,7 +240,8 @@ private slots:
         const auto record = [&](const FeedbackMailer::Outcome& o) { outcomes << o; };
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Message not sent: "));
         const QString details = QString::fromUtf8("Program: skarvel\nÄrger\n");
-        const QString id = mailer.send(kVersion, "later", QByteArray("png"), record, details);
+        const QString id = mailer.send(kVersion, QStringLiteral("later"), QByteArrayLiteral("png"),
+                                       record, details);
         QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, 30000);
         QVERIFY(!outcomes[0].succeeded);
 
@@ -251,7 +252,7 @@ private slots:
         nextRun.retry(id, record);
         QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 2, 30000);
         QVERIFY2(outcomes[1].succeeded, qPrintable(outcomes[1].text));
-        const QJsonArray parts = relay_.received().first()["message"]["parts"].toArray();
+        const QJsonArray parts = relay_.received().constFirst()["message"]["parts"].toArray();
         QCOMPARE(parts.size(), 3);
         QCOMPARE(ReportMailRelay::payload(parts[2]), diagnostics::attachment(details));
         QCOMPARE(ReportMailRelay::header(parts[2].toObject(), "Content-Disposition"),

@@ -84,6 +84,9 @@ void installFactory() {
 void setRole(QWidget* widget, QAccessible::Role role) {
     installFactory();
     widget->setProperty(kRole, static_cast<int>(role));
+    // An interface Qt made before (setting a name makes one) would keep the old role.
+    QAccessible::deleteAccessibleInterface(
+        QAccessible::uniqueId(QAccessible::queryAccessibleInterface(widget)));
 }
 
 void setExpanded(QWidget* widget, bool expanded) {

@@ -41,6 +41,8 @@ StringFeedback::StringFeedback(OnSubmit onSubmit, bool inDraggableSheet, QWidget
 
     auto* scroll = static_cast<QScrollArea*>(list_);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Only a frame for the prompt and the field, not a stop of its own for the keyboard.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
