@@ -8,6 +8,7 @@
 #include "application/skarvel_application.h"
 #include "application/startup.h"
 #include "application/window_geometry.h"
+#include "pkg_core/logging/zm_log_ring.h"
 #include "pkg_widgets/common/zm_theme_bridge.h"
 #include "pkg_widgets/widgets/zm_custom_scroll_behavior.h"
 #include "startup_probe.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
                                    stderr);
     }
 
+    // From the first line on: the diagnostics of a feedback carry the run's log.
+    pkg_core::ZMLogRing::captureQtMessages();
     skarvel::SkarvelApplication app(argc, argv);
     // The toolkit has taken its own options out of the arguments by now.
     const skarvel::CommandLine commandLine = skarvel::CommandLine::parse(app.arguments());

@@ -29,6 +29,7 @@ void TestControlsColumnRules::enabledByMode_data() {
     QTest::newRow("undo") << C::undo << "undo_button" << true << false;
     QTest::newRow("clear") << C::clear << "clear_button" << true << false;
     QTest::newRow("colour") << C::color << QString() << true << false;
+    QTest::newRow("redact") << C::redact << "redact_button" << true << false;
 }
 
 void TestControlsColumnRules::enabledByMode() {

@@ -10,35 +10,36 @@ using namespace pkg_feedback;
 namespace {
 
 // The texts of every language, as the table of languages gives them: prompt, submit, draw,
-// navigate.
+// navigate; then the name of the redaction box tool.
 struct Texts {
     const char* code;
     const char* prompt;
     const char* submit;
     const char* draw;
     const char* navigate;
+    const char* redact;
 };
 
 const Texts kTable[] = {
-    {"en", "What's wrong?", "Submit", "Draw", "Navigate"},
-    {"de", "Was können wir besser machen?", "Abschicken", "Malen", "Navigieren"},
-    {"fr", "Expliquez-nous votre problème", "Envoyer", "Dessiner", "Naviguer"},
-    {"ar", "ما هي مشكلتك؟", "إرسال", "ارسم", "إنتقال"},
-    {"ru", "Опишите проблему", "Отправить", "Рисование", "Навигация"},
-    {"sv", "Vad är fel?", "Skicka", "Rita", "Navigera"},
-    {"uk", "Опишіть проблему", "Відправити", "Малювання", "Навігація"},
-    {"tr", "Sorun nedir?", "Gönder", "Çiz", "Gezin"},
-    {"zh", "敬请留下您宝贵的意见和建议：", "提交", "涂鸦", "导航"},
-    {"pl", "Co poszło nie tak?", "Wyślij", "Rysuj", "Nawiguj"},
-    {"pt", "Qual o problema?", "Enviar", "Desenhar", "Navegar"},
-    {"ja", "何がありましたか？", "送信", "描く", "ナビゲート"},
-    {"el", "Τι πρόβλημα υπάρχει;", "Υποβολή", "Σχεδίαση", "Πλοήγηση"},
-    {"bg", "текст на описанието", "Подчинение", "Нарисувай", "Навигиране"},
-    {"nl", "Wat is er mis?", "Verzenden", "Tekenen", "Navigeren"},
-    {"es", "¿Cuál es el problema?", "Enviar", "Dibujar", "Navegar"},
-    {"fa", "چه مشکلی پیش آمده ؟", "تایید", "رسم", "پیمایش"},
-    {"bn", "সমস্যার বিস্তারিত লিখুন", "জমা দিন", "আঁকুন", "নেভিগেট"},
-    {"he", "מה הבעיה?", "שליחה", "ציור", "ניווט"},
+    {"en", "What's wrong?", "Submit", "Draw", "Navigate", "Redact"},
+    {"de", "Was können wir besser machen?", "Abschicken", "Malen", "Navigieren", "Schwärzen"},
+    {"fr", "Expliquez-nous votre problème", "Envoyer", "Dessiner", "Naviguer", "Masquer"},
+    {"ar", "ما هي مشكلتك؟", "إرسال", "ارسم", "إنتقال", "إخفاء"},
+    {"ru", "Опишите проблему", "Отправить", "Рисование", "Навигация", "Скрыть"},
+    {"sv", "Vad är fel?", "Skicka", "Rita", "Navigera", "Maskera"},
+    {"uk", "Опишіть проблему", "Відправити", "Малювання", "Навігація", "Приховати"},
+    {"tr", "Sorun nedir?", "Gönder", "Çiz", "Gezin", "Gizle"},
+    {"zh", "敬请留下您宝贵的意见和建议：", "提交", "涂鸦", "导航", "遮盖"},
+    {"pl", "Co poszło nie tak?", "Wyślij", "Rysuj", "Nawiguj", "Zamaskuj"},
+    {"pt", "Qual o problema?", "Enviar", "Desenhar", "Navegar", "Ocultar"},
+    {"ja", "何がありましたか？", "送信", "描く", "ナビゲート", "黒塗り"},
+    {"el", "Τι πρόβλημα υπάρχει;", "Υποβολή", "Σχεδίαση", "Πλοήγηση", "Απόκρυψη"},
+    {"bg", "текст на описанието", "Подчинение", "Нарисувай", "Навигиране", "Скриване"},
+    {"nl", "Wat is er mis?", "Verzenden", "Tekenen", "Navigeren", "Afschermen"},
+    {"es", "¿Cuál es el problema?", "Enviar", "Dibujar", "Navegar", "Ocultar"},
+    {"fa", "چه مشکلی پیش آمده ؟", "تایید", "رسم", "پیمایش", "پوشاندن"},
+    {"bn", "সমস্যার বিস্তারিত লিখুন", "জমা দিন", "আঁকুন", "নেভিগেট", "আড়াল করুন"},
+    {"he", "מה הבעיה?", "שליחה", "ציור", "ניווט", "הסתרה"},
 };
 
 const Texts& row(const char* code) {
@@ -51,12 +52,12 @@ const Texts& row(const char* code) {
 }
 
 QStringList textsOf(const FeedbackLocalizations& l) {
-    return {l.feedbackDescriptionText(), l.submitButtonText(), l.draw(), l.navigate()};
+    return {l.feedbackDescriptionText(), l.submitButtonText(), l.draw(), l.navigate(), l.redact()};
 }
 
 QStringList textsOf(const Texts& t) {
     return {QString::fromUtf8(t.prompt), QString::fromUtf8(t.submit), QString::fromUtf8(t.draw),
-            QString::fromUtf8(t.navigate)};
+            QString::fromUtf8(t.navigate), QString::fromUtf8(t.redact)};
 }
 
 // Collects what goes to the debug console while it lives.

@@ -16,6 +16,7 @@
 #include "pkg_core_ui/errors/zm_error_hook.h"
 #include "pkg_feedback/common/back_button_interceptor.h"
 #include "pkg_feedback/exceptions/feedback_exception.h"
+#include "pkg_feedback/interfaces/feedback_localizations.h"
 #include "pkg_feedback/models/draggable_sheet_controller.h"
 #include "pkg_feedback/models/feedback_animation.h"
 #include "pkg_feedback/models/feedback_controller.h"
@@ -28,6 +29,7 @@
 #include "pkg_feedback/widgets/feedback_widget.h"
 #include "pkg_feedback/widgets/paint_on_child.h"
 #include "pkg_feedback/widgets/painter.h"
+#include "pkg_feedback/widgets/redaction_layer.h"
 #include "pkg_feedback/widgets/scale_and_fade.h"
 #include "pkg_feedback/widgets/scaled_application_host.h"
 #include "pkg_feedback/widgets/screenshot.h"
@@ -122,6 +124,8 @@ private slots:
     void wheelScrollsOnlyWhileNavigating();
     void controlsFollowTheMode();
     void colourChangeKeepsEarlierStrokes();
+    void redactButtonAfterTheColours();
+    void redactionHidesWhatLiesBelow();
     void backRequests();
     void backRequestCollapsesTheSheetFirst();
     void escapeWhileTypingKeepsTheText();
@@ -142,6 +146,8 @@ private:
     void close();
     QPoint onScreen(QPointF appPoint) const;
     void drawStroke(QPointF from, QPointF to);
+    void drawBox(QPointF from, QPointF to);
+    QImage capture();
     void clickControl(const QString& key);
 
     FeedbackWidget* fw() const { return overlay_->feedbackWidget(); }
@@ -189,6 +195,24 @@ void TestFeedbackOverlay::drawStroke(QPointF from, QPointF to) {
     QTest::mouseMove(viewport(), onScreen((from + to) / 2));
     QTest::mouseMove(viewport(), onScreen(to));
     QTest::mouseRelease(viewport(), Qt::LeftButton, {}, onScreen(to));
+}
+
+void TestFeedbackOverlay::drawBox(QPointF from, QPointF to) {
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, onScreen(from));
+    QTest::mouseMove(viewport(), onScreen((from + to) / 2));
+    QTest::mouseMove(viewport(), onScreen(to));
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, onScreen(to));
+}
+
+// The capture at pixel ratio 3, decoded; a null image when it did not finish.
+QImage TestFeedbackOverlay::capture() {
+    QFuture<QByteArray> shot = fw()->screenshotController()->capture(3.0);
+    // Encoding 3000 x 2400 pixels takes a while under the sanitizers.
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(shot.isFinished(), 60000); }();
+    if (!shot.isFinished()) {
+        return {};
+    }
+    return QImage::fromData(shot.result(), "PNG");
 }
 
 void TestFeedbackOverlay::clickControl(const QString& key) {
@@ -439,6 +463,123 @@ void TestFeedbackOverlay::colourChangeKeepsEarlierStrokes() {
     QCOMPARE(fw()->painterController()->strokeCount(), 1);
     clickControl(QStringLiteral("clear_button"));
     QCOMPARE(fw()->painterController()->strokeCount(), 0);
+}
+
+// The box tool follows the four colours, one control more in the column; it is named in the
+// overlay's language and can be chosen only while drawing.
+void TestFeedbackOverlay::redactButtonAfterTheColours() {
+    open();
+    ControlsColumn* column = fw()->controlsColumn();
+    QAbstractButton* redact = column->control(QStringLiteral("redact_button"));
+    QVERIFY(redact != nullptr);
+    const QList<QColor> palette = overlay_->currentTheme().paletteColors();
+    QAbstractButton* lastColour = column->control(palette.last().name(QColor::HexArgb));
+    QCOMPARE(redact->geometry().top(), lastColour->geometry().bottom() + 1);
+    QCOMPARE(redact->height(), lastColour->height());
+    QCOMPARE(column->height(), redact->geometry().bottom() + 1);
+    const QString name = FeedbackLocalizations::forSystemLocale().redact();
+    QCOMPARE(redact->toolTip(), name);
+    QCOMPARE(redact->accessibleName(), name);
+    QVERIFY(redact->isEnabled());
+    QVERIFY(!redact->property("isActive").toBool());
+
+    clickControl(QStringLiteral("redact_button"));
+    QVERIFY(fw()->painterController()->isRedacting());
+    column = fw()->controlsColumn();
+    QVERIFY(column->control(QStringLiteral("redact_button"))->property("isActive").toBool());
+    for (const QColor& c : palette) {
+        QVERIFY(!column->control(c.name(QColor::HexArgb))->property("isActive").toBool());
+    }
+
+    clickControl(QStringLiteral("navigate_button"));
+    QVERIFY(!fw()->controlsColumn()->control(QStringLiteral("redact_button"))->isEnabled());
+    clickControl(QStringLiteral("draw_button"));
+
+    // A colour brings the pen back.
+    clickControl(palette.at(1).name(QColor::HexArgb));
+    QVERIFY(!fw()->painterController()->isRedacting());
+    QVERIFY(!fw()->controlsColumn()
+                 ->control(QStringLiteral("redact_button"))
+                 ->property("isActive")
+                 .toBool());
+}
+
+// A box drawn over the application's button: in the capture every pixel of it is opaque
+// black, above the stroke that crosses it, also when the capture is made while navigating.
+// Undo and back requests take the box like a stroke.
+void TestFeedbackOverlay::redactionHidesWhatLiesBelow() {
+    open();
+    drawStroke(QPointF(40, 120), QPointF(500, 120));
+    // The button with its label lies under the box to come.
+    const QRect below(3 * 105, 3 * 105, 3 * 110, 3 * 30);
+    const auto darkPixels = [](const QImage& image, const QRect& area) {
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+            }
+        }
+        return dark;
+    };
+    const QImage before = capture();
+    QVERIFY(!before.isNull());
+    QVERIFY(darkPixels(before, below) > 0);
+    QVERIFY(darkPixels(before, below) < below.width() * below.height() / 2);
+
+    clickControl(QStringLiteral("redact_button"));
+    drawBox(QPointF(90, 90), QPointF(240, 150));
+    QCOMPARE(fw()->painterController()->strokeCount(), 2);
+    const Stroke& box = fw()->painterController()->strokes().last();
+    QVERIFY(box.redaction);
+    const QRect painted = PainterController::redactionRect(box);
+    QVERIFY2(qAbs(painted.left() - 90) <= 2 && qAbs(painted.top() - 90) <= 2 &&
+                 qAbs(painted.right() + 1 - 240) <= 2 && qAbs(painted.bottom() + 1 - 150) <= 2,
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(painted.x())
+                            .arg(painted.y())
+                            .arg(painted.width())
+                            .arg(painted.height())));
+    const QRect inImage(painted.topLeft() * 3, painted.size() * 3);
+
+    const auto allBlack = [](const QImage& image, const QRect& area) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (image.pixel(x, y) != 0xFF000000u) {
+                    qWarning("pixel %d,%d is %08x", x, y, image.pixel(x, y));
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    QImage image = capture();
+    QVERIFY(!image.isNull());
+    QVERIFY(allBlack(image, inImage));
+    // Around the box the application and the stroke are still there.
+    QVERIFY(isRed(pixelAt(image, QPointF(60, 120), 3.0)));
+    QCOMPARE(pixelAt(image, QPointF(painted.right() + 4, painted.top() - 4), 3.0),
+             QColor(Qt::white));
+
+    // While navigating the strokes are hidden, the boxes are not.
+    clickControl(QStringLiteral("navigate_button"));
+    QVERIFY(!fw()->paintOnChild()->painter()->isVisible());
+    image = capture();
+    QVERIFY(!image.isNull());
+    QVERIFY(allBlack(image, inImage));
+    QVERIFY(!isRed(pixelAt(image, QPointF(60, 120), 3.0)));
+    clickControl(QStringLiteral("draw_button"));
+
+    // The box is the last stroke: a back request takes it, and the button shows again.
+    QVERIFY(BackButtonInterceptor::didPopRoute());
+    QCOMPARE(fw()->painterController()->strokeCount(), 1);
+    QVERIFY(!fw()->painterController()->strokes().first().redaction);
+    image = capture();
+    QVERIFY(!image.isNull());
+    QCOMPARE(darkPixels(image, below), darkPixels(before, below));
+
+    // Closed, the application shows as it is.
+    close();
+    QVERIFY(!fw()->paintOnChild()->redactionLayer()->isVisible());
 }
 
 // Escape undoes one stroke per request, then closes; in navigate mode it is not handled.

@@ -74,6 +74,10 @@ private slots:
     void dragOfTwoSegments();
     void colourChangeKeepsEarlierStrokes();
     void drawPaintsOldestFirstWithRoundCaps();
+    void redactionBox_data();
+    void redactionBox();
+    void boxIsOneStrokeOfTheHistory();
+    void boxesLieAboveEveryStroke();
 };
 
 void TestPainterController::initialState() {
@@ -82,6 +86,7 @@ void TestPainterController::initialState() {
     QCOMPARE(c.thickness(), 1.0);
     QCOMPARE(c.strokeCount(), 0);
     QVERIFY(!c.isDragging());
+    QVERIFY(!c.isRedacting());
     // Until colour or width is set the next stroke gets the canvas's default paint.
     QVERIFY(c.paint() == StrokePaint{});
     QCOMPARE(c.paint().style, StrokePaint::Style::fill);
@@ -224,6 +229,105 @@ void TestPainterController::drawPaintsOldestFirstWithRoundCaps() {
     QCOMPARE(image.pixel(21, 10), kRed.rgba());
     QCOMPARE(qAlpha(image.pixel(30, 30)), 0);
     QCOMPARE(qAlpha(image.pixel(10, 17)), 0);
+}
+
+// A drag while redacting: one box from the start to the last pointer position, whichever
+// way the drag went; what is painted covers every pixel the box touches.
+void TestPainterController::redactionBox_data() {
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<QRect>("painted");
+    QTest::newRow("down right") << QList<QPointF>{{10, 10}, {30, 15}, {40, 25}}
+                                << QRectF(10, 10, 30, 15) << QRect(10, 10, 30, 15);
+    QTest::newRow("up left") << QList<QPointF>{{40, 25}, {12, 30}, {10, 10}}
+                             << QRectF(10, 10, 30, 15) << QRect(10, 10, 30, 15);
+    QTest::newRow("fractions widen to whole pixels")
+        << QList<QPointF>{{10.4, 10.6}, {20.2, 19.5}} << QRectF(10.4, 10.6, 9.8, 8.9)
+        << QRect(10, 10, 11, 10);
+}
+
+void TestPainterController::redactionBox() {
+    QFETCH(QList<QPointF>, points);
+    QFETCH(QRectF, box);
+    QFETCH(QRect, painted);
+    OverlayDrawing d;
+    d.controller.setRedacting(true);
+    QVERIFY(d.controller.isRedacting());
+    d.stroke(points);
+
+    QCOMPARE(d.controller.strokeCount(), 1);
+    const Stroke& s = d.controller.strokes().first();
+    QVERIFY(s.redaction);
+    QCOMPARE(s.path.boundingRect(), box);
+    QCOMPARE(s.paint.color, QColor(Qt::black));
+    QVERIFY(!s.paint.antiAlias);
+    QCOMPARE(PainterController::redactionRect(s), painted);
+
+    QImage image(60, 60, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        d.controller.drawRedactions(p);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb expected = painted.contains(x, y) ? 0xFF000000 : 0xFFFFFFFF;
+            if (image.pixel(x, y) != expected) {
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(image.pixel(x, y), 8, 16)));
+            }
+        }
+    }
+}
+
+// Undo takes a box as it takes a stroke; a box that is being drawn can be neither undone
+// nor cleared; choosing the pen again draws freehand strokes.
+void TestPainterController::boxIsOneStrokeOfTheHistory() {
+    OverlayDrawing d;
+    d.stroke({{0, 0}, {10, 0}});
+    d.controller.setRedacting(true);
+    d.controller.dragStart({5, 5});
+    d.controller.dragUpdate({15, 15});
+    d.controller.undo();
+    d.controller.clear();
+    QCOMPARE(d.controller.strokeCount(), 2);
+    d.controller.dragEnd();
+    QVERIFY(d.controller.strokes().last().redaction);
+
+    d.controller.undo();
+    QCOMPARE(d.controller.strokeCount(), 1);
+    QVERIFY(!d.controller.strokes().first().redaction);
+
+    d.controller.setRedacting(false);
+    d.stroke({{0, 20}, {10, 20}});
+    QCOMPARE(d.controller.strokeCount(), 2);
+    QVERIFY(!d.controller.strokes().last().redaction);
+    QCOMPARE(d.controller.strokes().last().paint.color, kRed);
+}
+
+// A box drawn before a stroke still covers it; the strokes alone leave the boxes out.
+void TestPainterController::boxesLieAboveEveryStroke() {
+    OverlayDrawing d;
+    d.controller.setRedacting(true);
+    d.stroke({{10, 10}, {30, 30}});
+    d.controller.setRedacting(false);
+    d.stroke({{0, 20}, {40, 20}});
+
+    QImage whole(40, 40, QImage::Format_ARGB32);
+    whole.fill(Qt::transparent);
+    QImage strokes = whole;
+    {
+        QPainter p(&whole);
+        d.controller.draw(p);
+        QPainter q(&strokes);
+        d.controller.drawStrokes(q);
+    }
+    QCOMPARE(whole.pixel(20, 20), 0xFF000000u);
+    QCOMPARE(whole.pixel(5, 20), kRed.rgba());
+    QCOMPARE(strokes.pixel(20, 20), kRed.rgba());
+    QCOMPARE(qAlpha(strokes.pixel(15, 15)), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPainterController)

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "pkg_application_scaffold/widgets/zm_scaffold.h"
+#include "pkg_core_ui/accessibility/zm_accessibility.h"
 
 namespace pkg_application_scaffold {
 
@@ -38,6 +39,7 @@ ZMMessageBar* ZMMessageBar::show(const QWidget* context, const QString& text, in
     auto* bar = new ZMMessageBar(host, text, durationMs, std::move(action));
     bar->QWidget::show();
     bar->raise();
+    pkg_core_ui::ZMAccessibility::announce(bar);
     return bar;
 }
 
@@ -76,6 +78,7 @@ ZMMessageBar::ZMMessageBar(QWidget* host, const QString& text, int durationMs, A
         row->addWidget(actionButton_);
     }
     setAccessibleName(text);
+    pkg_core_ui::ZMAccessibility::setRole(this, QAccessible::AlertMessage);
 
     duration_.setSingleShot(true);
     connect(&duration_, &QTimer::timeout, this, [this] {

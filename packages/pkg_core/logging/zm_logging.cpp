@@ -1,5 +1,9 @@
 #include "pkg_core/logging/zm_logging.h"
 
+#include <QTime>
+
+#include "pkg_core/logging/zm_log_ring.h"
+
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -25,6 +29,17 @@ void ZMLogging::setReceiver(Receiver receiver) {
 }
 
 void ZMLogging::publish(const ZMLogRecord& record) {
+    QString line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz ")) +
+                   QLatin1String(record.level.name) + u' ' + record.loggerName +
+                   QStringLiteral(": ") + record.message;
+    if (record.error) {
+        line += u'\n' + *record.error;
+    }
+    if (record.stackTrace) {
+        line += u'\n' + *record.stackTrace;
+    }
+    ZMLogRing::instance().append(line);
+
     std::shared_ptr<const Receiver> receiver;
     {
         const std::lock_guard lock(receiverMutex());

@@ -6,8 +6,9 @@
 
 namespace pkg_core {
 
-// The facility behind the named loggers. The program attaches no receiver, so records go
-// nowhere; tests attach one to see them.
+// The facility behind the named loggers. The program attaches no receiver; every record is
+// kept as lines in the log ring (ZMLogRing) for the diagnostics of a feedback, and tests
+// attach a receiver to see them.
 class ZMLogging {
 public:
     using Receiver = std::function<void(const ZMLogRecord&)>;
@@ -18,7 +19,7 @@ public:
     // Replaces the receiver; an empty function detaches it.
     static void setReceiver(Receiver receiver);
 
-    // Hands a record to the receiver, if one is attached.
+    // Keeps the record in the log ring and hands it to the receiver, if one is attached.
     static void publish(const ZMLogRecord& record);
 };
 

@@ -18,6 +18,10 @@ QString EnFeedbackLocalizations::navigate() const {
     return QStringLiteral("Navigate");
 }
 
+QString EnFeedbackLocalizations::redact() const {
+    return QStringLiteral("Redact");
+}
+
 QString DeFeedbackLocalizations::feedbackDescriptionText() const {
     return QStringLiteral("Was können wir besser machen?");
 }
@@ -32,6 +36,10 @@ QString DeFeedbackLocalizations::draw() const {
 
 QString DeFeedbackLocalizations::navigate() const {
     return QStringLiteral("Navigieren");
+}
+
+QString DeFeedbackLocalizations::redact() const {
+    return QStringLiteral("Schwärzen");
 }
 
 QString FrFeedbackLocalizations::feedbackDescriptionText() const {
@@ -50,6 +58,10 @@ QString FrFeedbackLocalizations::navigate() const {
     return QStringLiteral("Naviguer");
 }
 
+QString FrFeedbackLocalizations::redact() const {
+    return QStringLiteral("Masquer");
+}
+
 QString ArFeedbackLocalizations::feedbackDescriptionText() const {
     return QStringLiteral("ما هي مشكلتك؟");
 }
@@ -64,6 +76,10 @@ QString ArFeedbackLocalizations::draw() const {
 
 QString ArFeedbackLocalizations::navigate() const {
     return QStringLiteral("إنتقال");
+}
+
+QString ArFeedbackLocalizations::redact() const {
+    return QStringLiteral("إخفاء");
 }
 
 QString RuFeedbackLocalizations::feedbackDescriptionText() const {
@@ -82,6 +98,10 @@ QString RuFeedbackLocalizations::navigate() const {
     return QStringLiteral("Навигация");
 }
 
+QString RuFeedbackLocalizations::redact() const {
+    return QStringLiteral("Скрыть");
+}
+
 QString SvFeedbackLocalizations::feedbackDescriptionText() const {
     return QStringLiteral("Vad är fel?");
 }
@@ -96,6 +116,10 @@ QString SvFeedbackLocalizations::draw() const {
 
 QString SvFeedbackLocalizations::navigate() const {
     return QStringLiteral("Navigera");
+}
+
+QString SvFeedbackLocalizations::redact() const {
+    return QStringLiteral("Maskera");
 }
 
 QString UkFeedbackLocalizations::feedbackDescriptionText() const {
@@ -114,6 +138,10 @@ QString UkFeedbackLocalizations::navigate() const {
     return QStringLiteral("Навігація");
 }
 
+QString UkFeedbackLocalizations::redact() const {
+    return QStringLiteral("Приховати");
+}
+
 QString TrFeedbackLocalizations::feedbackDescriptionText() const {
     return QStringLiteral("Sorun nedir?");
 }
@@ -128,6 +156,10 @@ QString TrFeedbackLocalizations::draw() const {
 
 QString TrFeedbackLocalizations::navigate() const {
     return QStringLiteral("Gezin");
+}
+
+QString TrFeedbackLocalizations::redact() const {
+    return QStringLiteral("Gizle");
 }
 
 QString ZhFeedbackLocalizations::feedbackDescriptionText() const {
@@ -146,6 +178,10 @@ QString ZhFeedbackLocalizations::navigate() const {
     return QStringLiteral("导航");
 }
 
+QString ZhFeedbackLocalizations::redact() const {
+    return QStringLiteral("遮盖");
+}
+
 QString PlFeedbackLocalizations::feedbackDescriptionText() const {
     return QStringLiteral("Co poszło nie tak?");
 }
@@ -160,6 +196,10 @@ QString PlFeedbackLocalizations::draw() const {
 
 QString PlFeedbackLocalizations::navigate() const {
     return QStringLiteral("Nawiguj");
+}
+
+QString PlFeedbackLocalizations::redact() const {
+    return QStringLiteral("Zamaskuj");
 }
 
 QString PtFeedbackLocalizations::feedbackDescriptionText() const {
@@ -178,6 +218,10 @@ QString PtFeedbackLocalizations::navigate() const {
     return QStringLiteral("Navegar");
 }
 
+QString PtFeedbackLocalizations::redact() const {
+    return QStringLiteral("Ocultar");
+}
+
 QString JaFeedbackLocalizations::feedbackDescriptionText() const {
     return QStringLiteral("何がありましたか？");
 }
@@ -192,6 +236,10 @@ QString JaFeedbackLocalizations::draw() const {
 
 QString JaFeedbackLocalizations::navigate() const {
     return QStringLiteral("ナビゲート");
+}
+
+QString JaFeedbackLocalizations::redact() const {
+    return QStringLiteral("黒塗り");
 }
 
 QString ElFeedbackLocalizations::feedbackDescriptionText() const {
@@ -210,6 +258,10 @@ QString ElFeedbackLocalizations::navigate() const {
     return QStringLiteral("Πλοήγηση");
 }
 
+QString ElFeedbackLocalizations::redact() const {
+    return QStringLiteral("Απόκρυψη");
+}
+
 QString BgFeedbackLocalizations::feedbackDescriptionText() const {
     return QStringLiteral("текст на описанието");
 }
@@ -224,6 +276,10 @@ QString BgFeedbackLocalizations::draw() const {
 
 QString BgFeedbackLocalizations::navigate() const {
     return QStringLiteral("Навигиране");
+}
+
+QString BgFeedbackLocalizations::redact() const {
+    return QStringLiteral("Скриване");
 }
 
 QString NlFeedbackLocalizations::feedbackDescriptionText() const {
@@ -242,6 +298,10 @@ QString NlFeedbackLocalizations::navigate() const {
     return QStringLiteral("Navigeren");
 }
 
+QString NlFeedbackLocalizations::redact() const {
+    return QStringLiteral("Afschermen");
+}
+
 QString EsFeedbackLocalizations::feedbackDescriptionText() const {
     return QStringLiteral("¿Cuál es el problema?");
 }
@@ -256,6 +316,10 @@ QString EsFeedbackLocalizations::draw() const {
 
 QString EsFeedbackLocalizations::navigate() const {
     return QStringLiteral("Navegar");
+}
+
+QString EsFeedbackLocalizations::redact() const {
+    return QStringLiteral("Ocultar");
 }
 
 QString FaFeedbackLocalizations::feedbackDescriptionText() const {
@@ -274,6 +338,10 @@ QString FaFeedbackLocalizations::navigate() const {
     return QStringLiteral("پیمایش");
 }
 
+QString FaFeedbackLocalizations::redact() const {
+    return QStringLiteral("پوشاندن");
+}
+
 QString BnFeedbackLocalizations::feedbackDescriptionText() const {
     return QStringLiteral("সমস্যার বিস্তারিত লিখুন");
 }
@@ -290,6 +358,10 @@ QString BnFeedbackLocalizations::navigate() const {
     return QStringLiteral("নেভিগেট");
 }
 
+QString BnFeedbackLocalizations::redact() const {
+    return QStringLiteral("আড়াল করুন");
+}
+
 QString HeFeedbackLocalizations::feedbackDescriptionText() const {
     return QStringLiteral("מה הבעיה?");
 }
@@ -304,6 +376,10 @@ QString HeFeedbackLocalizations::draw() const {
 
 QString HeFeedbackLocalizations::navigate() const {
     return QStringLiteral("ניווט");
+}
+
+QString HeFeedbackLocalizations::redact() const {
+    return QStringLiteral("הסתרה");
 }
 
 }  // namespace pkg_feedback

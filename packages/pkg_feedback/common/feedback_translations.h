@@ -13,6 +13,7 @@ public:
     QString submitButtonText() const override;
     QString draw() const override;
     QString navigate() const override;
+    QString redact() const override;
 };
 
 // German (de).
@@ -22,6 +23,7 @@ public:
     QString submitButtonText() const override;
     QString draw() const override;
     QString navigate() const override;
+    QString redact() const override;
 };
 
 // French (fr).
@@ -31,6 +33,7 @@ public:
     QString submitButtonText() const override;
     QString draw() const override;
     QString navigate() const override;
+    QString redact() const override;
 };
 
 // Arabic (ar).
@@ -40,6 +43,7 @@ public:
     QString submitButtonText() const override;
     QString draw() const override;
     QString navigate() const override;
+    QString redact() const override;
 };
 
 // Russian (ru).
@@ -49,6 +53,7 @@ public:
     QString submitButtonText() const override;
     QString draw() const override;
     QString navigate() const override;
+    QString redact() const override;
 };
 
 // Swedish (sv).
@@ -58,6 +63,7 @@ public:
     QString submitButtonText() const override;
     QString draw() const override;
     QString navigate() const override;
+    QString redact() const override;
 };
 
 // Ukrainian (uk).
@@ -67,6 +73,7 @@ public:
     QString submitButtonText() const override;
     QString draw() const override;
     QString navigate() const override;
+    QString redact() const override;
 };
 
 // Turkish (tr).
@@ -76,6 +83,7 @@ public:
     QString submitButtonText() const override;
     QString draw() const override;
     QString navigate() const override;
+    QString redact() const override;
 };
 
 // Chinese (zh).
@@ -85,6 +93,7 @@ public:
     QString submitButtonText() const override;
     QString draw() const override;
     QString navigate() const override;
+    QString redact() const override;
 };
 
 // Polish (pl).
@@ -94,6 +103,7 @@ public:
     QString submitButtonText() const override;
     QString draw() const override;
     QString navigate() const override;
+    QString redact() const override;
 };
 
 // Portuguese (pt).
@@ -103,6 +113,7 @@ public:
     QString submitButtonText() const override;
     QString draw() const override;
     QString navigate() const override;
+    QString redact() const override;
 };
 
 // Japanese (ja).
@@ -112,6 +123,7 @@ public:
     QString submitButtonText() const override;
     QString draw() const override;
     QString navigate() const override;
+    QString redact() const override;
 };
 
 // Greek (el).
@@ -121,6 +133,7 @@ public:
     QString submitButtonText() const override;
     QString draw() const override;
     QString navigate() const override;
+    QString redact() const override;
 };
 
 // Bulgarian (bg).
@@ -130,6 +143,7 @@ public:
     QString submitButtonText() const override;
     QString draw() const override;
     QString navigate() const override;
+    QString redact() const override;
 };
 
 // Dutch (nl).
@@ -139,6 +153,7 @@ public:
     QString submitButtonText() const override;
     QString draw() const override;
     QString navigate() const override;
+    QString redact() const override;
 };
 
 // Spanish (es).
@@ -148,6 +163,7 @@ public:
     QString submitButtonText() const override;
     QString draw() const override;
     QString navigate() const override;
+    QString redact() const override;
 };
 
 // Persian (fa).
@@ -157,6 +173,7 @@ public:
     QString submitButtonText() const override;
     QString draw() const override;
     QString navigate() const override;
+    QString redact() const override;
 };
 
 // Bengali (bn).
@@ -166,6 +183,7 @@ public:
     QString submitButtonText() const override;
     QString draw() const override;
     QString navigate() const override;
+    QString redact() const override;
 };
 
 // Hebrew (he).
@@ -175,6 +193,7 @@ public:
     QString submitButtonText() const override;
     QString draw() const override;
     QString navigate() const override;
+    QString redact() const override;
 };
 
 }  // namespace pkg_feedback

@@ -6,8 +6,9 @@ class QLocale;
 
 namespace pkg_feedback {
 
-// The four texts of the feedback overlay in one language: the sheet's prompt and submit
-// label and the labels of the two mode buttons. Implementations are immutable.
+// The texts of the feedback overlay in one language: the sheet's prompt and submit label,
+// the labels of the two mode buttons and the name of the redaction box tool. Implementations
+// are immutable.
 class FeedbackLocalizations {
 public:
     virtual ~FeedbackLocalizations() = default;
@@ -16,6 +17,8 @@ public:
     virtual QString submitButtonText() const = 0;
     virtual QString draw() const = 0;
     virtual QString navigate() const = 0;
+    // Tooltip and accessible name of the redaction box tool.
+    virtual QString redact() const = 0;
 
     // The texts for locale's language, English when there are none (the miss is reported on
     // the debug console). The overlay speaks the operating system's language, whatever the

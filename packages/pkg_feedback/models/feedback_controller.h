@@ -22,6 +22,8 @@ public:
     // Receives the submitted feedback; the overlay closes when the returned future finishes
     // and stays open, with the drawing, when it fails.
     using FeedbackCallback = std::function<QFuture<void>(const UserFeedback&)>;
+    // Makes the system details a user may attach to the feedback, as text.
+    using DiagnosticsSource = std::function<QString()>;
 
     explicit FeedbackController(QObject* parent = nullptr);
 
@@ -43,6 +45,10 @@ public:
     // Closes the overlay; the callback stays stored.
     void hide();
 
+    // Where the sheet takes the system details from; without one it offers none.
+    const DiagnosticsSource& diagnosticsSource() const { return diagnosticsSource_; }
+    void setDiagnosticsSource(DiagnosticsSource source) { diagnosticsSource_ = std::move(source); }
+
 signals:
     void changed();
 
@@ -51,6 +57,7 @@ private:
 
     bool isVisible_ = false;
     FeedbackCallback onFeedback_;
+    DiagnosticsSource diagnosticsSource_;
     DraggableSheetController* sheetController_;
 };
 

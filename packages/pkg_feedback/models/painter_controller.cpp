@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include <cmath>
+
 namespace pkg_feedback {
 
 // --- PathHistory ---
@@ -17,11 +19,32 @@ void PainterController::PathHistory::add(const QPointF& point) {
     strokes_.append(Stroke{path, paint_});
 }
 
+void PainterController::PathHistory::addBox(const QPointF& point) {
+    if (dragging_) {
+        return;
+    }
+    dragging_ = true;
+    boxAnchor_ = point;
+    QPainterPath path;
+    path.addRect(QRectF(point, point));
+    // Opaque, no blending at the edges: nothing of what lies beneath may show through.
+    StrokePaint black;
+    black.antiAlias = false;
+    strokes_.append(Stroke{path, black, true});
+}
+
 void PainterController::PathHistory::updateCurrent(const QPointF& point) {
     if (!dragging_ || strokes_.isEmpty()) {
         return;
     }
-    strokes_.last().path.lineTo(point);
+    Stroke& current = strokes_.last();
+    if (current.redaction) {
+        QPainterPath box;
+        box.addRect(QRectF(boxAnchor_, point).normalized());
+        current.path = box;
+        return;
+    }
+    current.path.lineTo(point);
 }
 
 void PainterController::PathHistory::undo() {
@@ -38,9 +61,17 @@ void PainterController::PathHistory::clear() {
     strokes_.clear();
 }
 
-void PainterController::PathHistory::draw(QPainter& painter) const {
+void PainterController::PathHistory::draw(QPainter& painter, bool redactions) const {
     painter.save();
     for (const Stroke& stroke : strokes_) {
+        if (stroke.redaction != redactions) {
+            continue;
+        }
+        if (stroke.redaction) {
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.fillRect(redactionRect(stroke), stroke.paint.color);
+            continue;
+        }
         const StrokePaint& p = stroke.paint;
         painter.setRenderHint(QPainter::Antialiasing, p.antiAlias);
         if (p.style == StrokePaint::Style::stroke) {
@@ -58,6 +89,11 @@ void PainterController::PathHistory::draw(QPainter& painter) const {
 // --- PainterController ---
 
 PainterController::PainterController(QObject* parent) : QObject(parent) {}
+
+void PainterController::setRedacting(bool redacting) {
+    redacting_ = redacting;
+    emit changed();
+}
 
 void PainterController::setDrawColor(const QColor& color) {
     drawColor_ = color;
@@ -80,7 +116,11 @@ void PainterController::updatePaint() {
 }
 
 void PainterController::dragStart(const QPointF& point) {
-    history_.add(point);
+    if (redacting_) {
+        history_.addBox(point);
+    } else {
+        history_.add(point);
+    }
     emit changed();
 }
 
@@ -105,7 +145,25 @@ void PainterController::clear() {
 }
 
 void PainterController::draw(QPainter& painter) const {
-    history_.draw(painter);
+    drawStrokes(painter);
+    drawRedactions(painter);
+}
+
+void PainterController::drawStrokes(QPainter& painter) const {
+    history_.draw(painter, false);
+}
+
+void PainterController::drawRedactions(QPainter& painter) const {
+    history_.draw(painter, true);
+}
+
+QRect PainterController::redactionRect(const Stroke& box) {
+    const QRectF r = box.path.boundingRect();
+    const int left = static_cast<int>(std::floor(r.left()));
+    const int top = static_cast<int>(std::floor(r.top()));
+    const int right = static_cast<int>(std::ceil(r.right()));
+    const int bottom = static_cast<int>(std::ceil(r.bottom()));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
 }  // namespace pkg_feedback

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QRect>
 
 #include "pkg_feedback/vo/stroke.h"
 
@@ -27,8 +28,14 @@ public:
     double thickness() const { return thickness_; }
     void setThickness(double thickness);
 
+    // Whether drags draw redaction boxes instead of freehand strokes. Choosing a colour is
+    // the overlay's business: it switches this off.
+    bool isRedacting() const { return redacting_; }
+    void setRedacting(bool redacting);
+
     // Drag input in the surface's own coordinates. A drag start while a stroke is open and a
-    // drag update without one are ignored.
+    // drag update without one are ignored. While redacting, a drag makes an axis-aligned box
+    // from its start to the pointer.
     void dragStart(const QPointF& point);
     void dragUpdate(const QPointF& point);
     void dragEnd();
@@ -38,14 +45,24 @@ public:
     // Removes every stroke, for good; refused while a stroke is open.
     void clear();
 
+    // Freehand strokes and redaction boxes together, in the order they were drawn.
     int strokeCount() const { return history_.strokes().size(); }
     const QList<Stroke>& strokes() const { return history_.strokes(); }
     bool isDragging() const { return history_.dragging(); }
     // The paint the next stroke gets.
     const StrokePaint& paint() const { return history_.paint(); }
 
-    // Paints every stroke, oldest first, so later strokes cover earlier ones.
+    // Paints the whole drawing: the freehand strokes, oldest first, so later strokes cover
+    // earlier ones, then the redaction boxes above all of them.
     void draw(QPainter& painter) const;
+    // The freehand strokes alone, and the boxes alone: the boxes lie on a layer of their own
+    // that stays over the application also while navigating.
+    void drawStrokes(QPainter& painter) const;
+    void drawRedactions(QPainter& painter) const;
+
+    // A box as it is painted: widened to whole logical pixels, so that at any whole pixel
+    // ratio no image pixel is only partly covered and keeps a trace of what lies beneath.
+    static QRect redactionRect(const Stroke& box);
 
 signals:
     void changed();
@@ -55,11 +72,12 @@ private:
     class PathHistory {
     public:
         void add(const QPointF& point);
+        void addBox(const QPointF& point);
         void updateCurrent(const QPointF& point);
         void endCurrent() { dragging_ = false; }
         void undo();
         void clear();
-        void draw(QPainter& painter) const;
+        void draw(QPainter& painter, bool redactions) const;
 
         const QList<Stroke>& strokes() const { return strokes_; }
         bool dragging() const { return dragging_; }
@@ -70,12 +88,15 @@ private:
         QList<Stroke> strokes_;
         StrokePaint paint_;
         bool dragging_ = false;
+        // Where the open box was started.
+        QPointF boxAnchor_;
     };
 
     void updatePaint();
 
     QColor drawColor_ = QColor::fromRgba(0xFF000000);
     double thickness_ = 1.0;
+    bool redacting_ = false;
     PathHistory history_;
 };
 

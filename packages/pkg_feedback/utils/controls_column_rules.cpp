@@ -13,6 +13,7 @@ bool isControlEnabled(ControlsColumnControl control, FeedbackMode mode) {
         case ControlsColumnControl::undo:
         case ControlsColumnControl::clear:
         case ControlsColumnControl::color:
+        case ControlsColumnControl::redact:
             return drawing;
     }
     return false;
@@ -32,6 +33,8 @@ QString controlKey(ControlsColumnControl control) {
             return QStringLiteral("clear_button");
         case ControlsColumnControl::color:
             return {};
+        case ControlsColumnControl::redact:
+            return QStringLiteral("redact_button");
     }
     return {};
 }

@@ -21,10 +21,13 @@ struct StrokePaint {
 };
 
 // One freehand stroke: a polyline in the drawing surface's own coordinates (the application's
-// unscaled logical pixels) and the paint that was current when it began.
+// unscaled logical pixels) and the paint that was current when it began. A redaction box is a
+// stroke too (one undo removes it), whose path is the box; it is painted opaque black above
+// every freehand stroke.
 struct Stroke {
     QPainterPath path;
     StrokePaint paint;
+    bool redaction = false;
 };
 
 }  // namespace pkg_feedback

@@ -33,6 +33,22 @@ QColor dividerColor(const FeedbackThemeData& theme) {
     return isDark(theme) ? QColor::fromRgba(0x1FFFFFFF) : QColor::fromRgba(0x1F000000);
 }
 
+// What a screen reader calls a palette colour.
+QString colorName(const QColor& color) {
+    switch (color.rgba()) {
+        case 0xFFF44336:
+            return QStringLiteral("Red");
+        case 0xFF4CAF50:
+            return QStringLiteral("Green");
+        case 0xFF2196F3:
+            return QStringLiteral("Blue");
+        case 0xFFFFEB3B:
+            return QStringLiteral("Yellow");
+        default:
+            return QStringLiteral("Colour %1").arg(color.name());
+    }
+}
+
 // Press feedback shared by the column's buttons: a faint overlay while hovered or pressed.
 void paintHighlight(QAbstractButton* button, QPainter& p, const QColor& base) {
     if (!button->isEnabled() || !(button->underMouse() || button->isDown())) {
@@ -59,6 +75,8 @@ public:
         disabled_ = disabled;
         update();
     }
+    const QColor& enabledColor() const { return enabled_; }
+    const QColor& disabledColor() const { return disabled_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -87,6 +105,9 @@ public:
         setAttribute(Qt::WA_Hover);
         setObjectName(color.name(QColor::HexArgb));
         setProperty("isActive", isActive);
+        // A screen reader tells the chosen tool by its checked state.
+        setCheckable(true);
+        setChecked(isActive);
     }
     void setDisabledColor(const QColor& c) { disabled_ = c; }
 
@@ -113,6 +134,36 @@ private:
     QColor color_;
     bool isActive_;
     QColor disabled_;
+};
+
+// The redaction box tool: a square, filled while it is the active tool.
+class RedactButton : public IconButton {
+public:
+    RedactButton(bool isActive, QWidget* parent)
+        : IconButton(pkg_icons::ZMIcons::checkboxUnchecked, parent), isActive_(isActive) {
+        setProperty("isActive", isActive);
+        setCheckable(true);
+        setChecked(isActive);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        IconButton::paintEvent(event);
+        if (!isActive_) {
+            return;
+        }
+        QPainter p(this);
+        p.setPen(Qt::NoPen);
+        p.setBrush(isEnabled() ? enabledColor() : disabledColor());
+        // Inside the square's outline (18 of the icon's 24 units, corner radius 2).
+        const qreal side = kIconSize * 14 / 24;
+        const QRectF box(QPointF((width() - side) / 2, (height() - side) / 2), QSizeF(side, side));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.drawRoundedRect(box, 1, 1);
+    }
+
+private:
+    bool isActive_;
 };
 
 // A text button turned a quarter turn clockwise.
@@ -184,7 +235,7 @@ ControlsColumn::ControlsColumn(Callbacks callbacks, QWidget* parent)
 
 void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
                             const QList<QColor>& colors, const FeedbackThemeData& theme,
-                            const FeedbackLocalizations& texts) {
+                            const FeedbackLocalizations& texts, bool redacting) {
     mode_ = mode;
     activeColor_ = activeColor;
     cardColor_ = theme.feedbackSheetColor();
@@ -210,6 +261,7 @@ void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
     auto* close = new IconButton(pkg_icons::ZMIcons::close, this);
     close->setObjectName(controlKey(ControlsColumnControl::close));
     close->setColors(normal, disabled);
+    close->setAccessibleName(QStringLiteral("Close"));
     close->setEnabled(enabledIn(ControlsColumnControl::close));
     connect(close, &QAbstractButton::clicked, this, [this] {
         if (callbacks_.onClose) {
@@ -247,6 +299,7 @@ void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
     auto* undo = new IconButton(pkg_icons::ZMIcons::undo, this);
     undo->setObjectName(controlKey(ControlsColumnControl::undo));
     undo->setColors(normal, disabled);
+    undo->setAccessibleName(QStringLiteral("Undo"));
     undo->setEnabled(enabledIn(ControlsColumnControl::undo));
     connect(undo, &QAbstractButton::clicked, this, [this] {
         if (callbacks_.onUndo) {
@@ -258,6 +311,7 @@ void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
     auto* clear = new IconButton(pkg_icons::ZMIcons::trash, this);
     clear->setObjectName(controlKey(ControlsColumnControl::clear));
     clear->setColors(normal, disabled);
+    clear->setAccessibleName(QStringLiteral("Delete the drawing"));
     clear->setEnabled(enabledIn(ControlsColumnControl::clear));
     connect(clear, &QAbstractButton::clicked, this, [this] {
         if (callbacks_.onClear) {
@@ -267,8 +321,10 @@ void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
     add(clear);
 
     for (const QColor& color : colors) {
-        auto* button = new ColorSelectionIconButton(color, color == activeColor, this);
+        auto* button =
+            new ColorSelectionIconButton(color, !redacting && color == activeColor, this);
         button->setDisabledColor(disabled);
+        button->setAccessibleName(colorName(color));
         button->setEnabled(enabledIn(ControlsColumnControl::color));
         connect(button, &QAbstractButton::clicked, this, [this, color] {
             if (callbacks_.onColorChanged) {
@@ -277,6 +333,19 @@ void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
         });
         add(button);
     }
+
+    auto* redact = new RedactButton(redacting, this);
+    redact->setObjectName(controlKey(ControlsColumnControl::redact));
+    redact->setColors(normal, disabled);
+    redact->setEnabled(enabledIn(ControlsColumnControl::redact));
+    redact->setToolTip(texts.redact());
+    redact->setAccessibleName(texts.redact());
+    connect(redact, &QAbstractButton::clicked, this, [this] {
+        if (callbacks_.onRedact) {
+            callbacks_.onRedact();
+        }
+    });
+    add(redact);
     layout_->activate();
     resize(sizeHint());
     update();

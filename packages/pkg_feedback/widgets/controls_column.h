@@ -18,7 +18,8 @@ class FeedbackLocalizations;
 class FeedbackThemeData;
 
 // The card of controls beside the shrunken application: close, the two mode buttons, undo,
-// clear and one button per palette colour. Which of them can be pressed follows the mode.
+// clear, one button per palette colour and the redaction box tool. Which of them can be
+// pressed follows the mode.
 class ControlsColumn : public QWidget {
     Q_OBJECT
 
@@ -29,6 +30,7 @@ public:
         std::function<void()> onClear;
         std::function<void()> onClose;
         std::function<void(FeedbackMode)> onModeChanged;
+        std::function<void()> onRedact;
     };
 
     static constexpr double kCornerRadius = 24.0;
@@ -36,9 +38,10 @@ public:
     ControlsColumn(Callbacks callbacks, QWidget* parent = nullptr);
 
     // Rebuilds the controls for mode, the active colour and the palette, in the given theme
-    // and texts.
+    // and texts. While redacting the box tool is the active one and no colour is.
     void render(FeedbackMode mode, const QColor& activeColor, const QList<QColor>& colors,
-                const FeedbackThemeData& theme, const FeedbackLocalizations& texts);
+                const FeedbackThemeData& theme, const FeedbackLocalizations& texts,
+                bool redacting = false);
 
     FeedbackMode mode() const { return mode_; }
     const QColor& activeColor() const { return activeColor_; }

@@ -56,6 +56,8 @@ public:
 
     // The overlay's theme as chosen now.
     FeedbackThemeData currentTheme() const;
+    // Whether the platform shows itself dark (the "system" theme mode).
+    static bool platformIsDark();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -69,7 +71,6 @@ private:
     void rebuild();
     void applyThemeData();
     std::optional<FeedbackThemeData> buildThemeData() const;
-    static bool platformIsDark();
 
     QWidget* child_;
     FeedbackController* controller_;

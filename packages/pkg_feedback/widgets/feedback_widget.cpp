@@ -20,6 +20,7 @@
 #include "pkg_feedback/models/painter_controller.h"
 #include "pkg_feedback/services/screenshot_controller.h"
 #include "pkg_feedback/widgets/controls_column.h"
+#include "pkg_feedback/widgets/diagnostics_consent.h"
 #include "pkg_feedback/widgets/feedback_bottom_sheet.h"
 #include "pkg_feedback/widgets/paint_on_child.h"
 #include "pkg_feedback/widgets/pass_through_sizes.h"
@@ -157,6 +158,7 @@ void FeedbackWidget::createFeedbackChildren() {
     callbacks.onClear = [this] { onClear(); };
     callbacks.onClose = [this] { onClose(); };
     callbacks.onModeChanged = [this](FeedbackMode m) { onModeChanged(m); };
+    callbacks.onRedact = [this] { onRedact(); };
     column_ = new ControlsColumn(std::move(callbacks), this);
     column_->setLayoutDirection(textDirection());
     renderControls();
@@ -192,7 +194,7 @@ void FeedbackWidget::renderControls() {
         return;
     }
     column_->render(mode_, painterController_->drawColor(), colors_, FeedbackTheme::of(this),
-                    FeedbackLocalizations::forSystemLocale());
+                    FeedbackLocalizations::forSystemLocale(), painterController_->isRedacting());
 }
 
 void FeedbackWidget::applyTheme() {
@@ -207,6 +209,7 @@ void FeedbackWidget::applyTheme() {
 
 void FeedbackWidget::applyPainting() {
     paintOnChild_->setPaintingActive(mode_ == FeedbackMode::draw && visible_);
+    paintOnChild_->setRedactionsShown(visible_);
 }
 
 void FeedbackWidget::relayout() {
@@ -253,6 +256,7 @@ void FeedbackWidget::hideKeyboard() {
 }
 
 void FeedbackWidget::onColorChanged(const QColor& color) {
+    painterController_->setRedacting(false);
     painterController_->setDrawColor(color);
     renderControls();
     hideKeyboard();
@@ -265,6 +269,12 @@ void FeedbackWidget::onUndo() {
 
 void FeedbackWidget::onClear() {
     painterController_->clear();
+    hideKeyboard();
+}
+
+void FeedbackWidget::onRedact() {
+    painterController_->setRedacting(true);
+    renderControls();
     hideKeyboard();
 }
 
@@ -294,7 +304,7 @@ bool FeedbackWidget::backButtonIntercept() {
     return true;
 }
 
-QFuture<void> FeedbackWidget::onSubmit(const QString& text, const QVariantMap& /*extras*/) {
+QFuture<void> FeedbackWidget::onSubmit(const QString& text, const QVariantMap& extras) {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> future = promise->future();
@@ -306,31 +316,37 @@ QFuture<void> FeedbackWidget::onSubmit(const QString& text, const QVariantMap& /
                            QStringLiteral("No onFeedback: the overlay opens only with show"))));
         return future;
     }
+    // The system details the sheet showed, when the user agreed to send them.
+    std::optional<QString> diagnostics;
+    if (const QVariant attached = extras.value(kDiagnosticsExtra); attached.isValid()) {
+        diagnostics = attached.toString();
+    }
     hideKeyboard();
-    QTimer::singleShot(kSubmitDelayMs, this, [this, promise, onFeedback, text] {
-        whenFinished(this, screenshotController_->capture(pixelRatio_),
-                     [this, promise, onFeedback, text](const QFuture<QByteArray>& shot) {
-                         QFuture<void> delivered;
-                         try {
-                             delivered = onFeedback(UserFeedback{text, shot.result()});
-                         } catch (...) {
-                             fail(*promise, std::current_exception());
-                             return;
-                         }
-                         whenFinished(this, delivered, [this, promise](QFuture<void> done) {
-                             try {
-                                 done.waitForFinished();
-                             } catch (...) {
-                                 fail(*promise, std::current_exception());
-                                 return;
-                             }
-                             if (controller_) {
-                                 controller_->hide();
-                             }
-                             painterController_->clear();
-                             promise->finish();
-                         });
-                     });
+    QTimer::singleShot(kSubmitDelayMs, this, [this, promise, onFeedback, text, diagnostics] {
+        whenFinished(
+            this, screenshotController_->capture(pixelRatio_),
+            [this, promise, onFeedback, text, diagnostics](const QFuture<QByteArray>& shot) {
+                QFuture<void> delivered;
+                try {
+                    delivered = onFeedback(UserFeedback{text, shot.result(), diagnostics});
+                } catch (...) {
+                    fail(*promise, std::current_exception());
+                    return;
+                }
+                whenFinished(this, delivered, [this, promise](QFuture<void> done) {
+                    try {
+                        done.waitForFinished();
+                    } catch (...) {
+                        fail(*promise, std::current_exception());
+                        return;
+                    }
+                    if (controller_) {
+                        controller_->hide();
+                    }
+                    painterController_->clear();
+                    promise->finish();
+                });
+            });
     });
     return future;
 }

@@ -70,7 +70,8 @@ public:
     // The sheet's submit: drops the keyboard focus, waits 200 ms, captures the application
     // area, hands text and PNG to the controller's onFeedback and waits for it; then closes
     // the overlay and clears the drawing. A failing step ends the sequence there, with the
-    // overlay open; the future fails with that step's error. `extras` are ignored.
+    // overlay open; the future fails with that step's error. Of `extras` only the system
+    // details under kDiagnosticsExtra (DiagnosticsConsent) are read; they go with the feedback.
     QFuture<void> onSubmit(const QString& text, const QVariantMap& extras = {});
 
     // The overlay's back-request handler: in draw mode while open, undoes the last stroke, or
@@ -99,6 +100,7 @@ private:
     void onClear();
     void onClose();
     void onModeChanged(FeedbackMode mode);
+    void onRedact();
 
     QPointer<FeedbackController> controller_;
     PainterController* painterController_ = nullptr;

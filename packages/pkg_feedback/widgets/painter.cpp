@@ -24,8 +24,9 @@ void Painter::paintEvent(QPaintEvent*) {
     if (!controller_) {
         return;
     }
+    // The redaction boxes lie on their own layer above this one.
     QPainter painter(this);
-    controller_->draw(painter);
+    controller_->drawStrokes(painter);
 }
 
 void Painter::mousePressEvent(QMouseEvent* event) {
@@ -36,6 +37,7 @@ void Painter::mousePressEvent(QMouseEvent* event) {
     pressed_ = true;
     dragging_ = false;
     pressGlobal_ = event->globalPosition();
+    pressLocal_ = event->position();
 }
 
 void Painter::mouseMoveEvent(QMouseEvent* event) {
@@ -48,7 +50,13 @@ void Painter::mouseMoveEvent(QMouseEvent* event) {
             return;
         }
         dragging_ = true;
-        controller_->dragStart(event->position());
+        if (controller_->isRedacting()) {
+            // A box spans from the press to the pointer.
+            controller_->dragStart(pressLocal_);
+            controller_->dragUpdate(event->position());
+        } else {
+            controller_->dragStart(event->position());
+        }
         return;
     }
     controller_->dragUpdate(event->position());

@@ -34,6 +34,7 @@ private:
     bool pressed_ = false;
     bool dragging_ = false;
     QPointF pressGlobal_;
+    QPointF pressLocal_;
 };
 
 }  // namespace pkg_feedback

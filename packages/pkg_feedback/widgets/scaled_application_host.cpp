@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "pkg_feedback/widgets/hosted_widgets_accessible.h"
 #include "pkg_feedback/widgets/scale_and_clip.h"
 #include "pkg_feedback/widgets/scale_and_fade.h"
 
@@ -46,6 +47,7 @@ ScaledApplicationHost::ScaledApplicationHost(QWidget* host, QWidget* captureArea
     view_->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     view_->setScene(scene_);
     view_->hide();
+    exposeHostedWidgets(view_);
 
     screenshotFade_->setObjectName(QStringLiteral("screenshot_id"));
     columnFade_->setObjectName(QStringLiteral("controls_column_id"));

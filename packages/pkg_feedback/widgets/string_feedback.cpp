@@ -8,6 +8,7 @@
 
 #include "pkg_feedback/common/feedback_theme.h"
 #include "pkg_feedback/interfaces/feedback_localizations.h"
+#include "pkg_feedback/widgets/diagnostics_consent.h"
 #include "pkg_feedback/widgets/feedback_sheet_drag_handle.h"
 #include "pkg_widgets/utils/zm_text_style_util.h"
 
@@ -40,6 +41,8 @@ StringFeedback::StringFeedback(OnSubmit onSubmit, bool inDraggableSheet, QWidget
 
     auto* scroll = static_cast<QScrollArea*>(list_);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Only a frame for the prompt and the field, not a stop of its own for the keyboard.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
@@ -55,6 +58,10 @@ StringFeedback::StringFeedback(OnSubmit onSubmit, bool inDraggableSheet, QWidget
     field_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     field_->setTabChangesFocus(true);
     contentLayout->addWidget(field_);
+    if (DiagnosticsConsent::Source source = DiagnosticsConsent::sourceAbove(parent)) {
+        consent_ = new DiagnosticsConsent(std::move(source));
+        contentLayout->addWidget(consent_);
+    }
     contentLayout->addStretch(1);
     scroll->setWidget(content);
     // The sheet's panel paints the surface; the list lies on it.
@@ -71,7 +78,7 @@ StringFeedback::StringFeedback(OnSubmit onSubmit, bool inDraggableSheet, QWidget
     connect(submit_, &QPushButton::clicked, this, [this] {
         // The outcome is the overlay's business.
         if (onSubmit_) {
-            onSubmit_(field_->toPlainText(), {});
+            onSubmit_(field_->toPlainText(), consent_ ? consent_->extras() : QVariantMap());
         }
     });
 
@@ -89,8 +96,12 @@ void StringFeedback::render() {
     const FeedbackLocalizations& texts = FeedbackLocalizations::forSystemLocale();
 
     prompt_->setText(texts.feedbackDescriptionText());
+    field_->setAccessibleName(texts.feedbackDescriptionText());
     pkg_widgets::applyTextStyle(prompt_, theme.bottomSheetDescriptionStyle());
     prompt_->setMaximumHeight(prompt_->fontMetrics().lineSpacing() * 2);
+    if (consent_ != nullptr) {
+        consent_->setTextColor(theme.bottomSheetDescriptionStyle().color.value_or(Qt::black));
+    }
 
     pkg_widgets::applyTextStyle(field_, theme.inputTextStyle());
     const QString line = theme.colorScheme().primary.name();

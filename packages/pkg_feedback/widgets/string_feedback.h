@@ -12,14 +12,16 @@ class QPushButton;
 
 namespace pkg_feedback {
 
+class DiagnosticsConsent;
 class FeedbackSheetDragHandle;
 
 // The submit function the overlay hands to the sheet: the text and extras the overlay
 // ignores; the future tells when the submit sequence ended.
 using OnSubmit = std::function<QFuture<void>(const QString& text, const QVariantMap& extras)>;
 
-// The sheet's text entry: the prompt, a two-line field and the submit button; with a drag
-// handle on top when it lives in a draggable sheet.
+// The sheet's text entry: the prompt, a two-line field, the consent to attach the system
+// details (when the overlay offers them) and the submit button; with a drag handle on top
+// when it lives in a draggable sheet.
 class StringFeedback : public QWidget {
     Q_OBJECT
 
@@ -30,6 +32,8 @@ public:
     QPushButton* submitButton() const { return submit_; }
     QLabel* prompt() const { return prompt_; }
     FeedbackSheetDragHandle* dragHandle() const { return handle_; }
+    // Null when the overlay offers no system details.
+    DiagnosticsConsent* diagnosticsConsent() const { return consent_; }
     int listTopPadding() const { return topPadding_; }
 
     // Re-reads the theme and the texts.
@@ -45,6 +49,7 @@ private:
     QPlainTextEdit* field_;
     QPushButton* submit_;
     FeedbackSheetDragHandle* handle_ = nullptr;
+    DiagnosticsConsent* consent_ = nullptr;
     int topPadding_;
 };
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "pkg_core/constants/zm_constants.h"
+#include "pkg_core_ui/accessibility/zm_accessibility.h"
 #include "pkg_icons/enums/zm_icons.h"
 #include "pkg_icons/widgets/zm_icon.h"
 #include "pkg_platform/services/pub_repository.h"
@@ -133,6 +134,7 @@ void ZMPubDevVersion::render() {
         link_->setObjectName(QStringLiteral("DownloadLink"));
         link_->setCursor(Qt::PointingHandCursor);
         link_->setAccessibleName(linkLabel_);
+        pkg_core_ui::ZMAccessibility::setRole(link_, QAccessible::Link);
         link_->setToolTip(linkAddress_);
         link_->installEventFilter(this);
         row_->addWidget(link_);
@@ -156,6 +158,7 @@ void ZMPubDevVersion::render() {
             icon, this);
         tip->setObjectName(QStringLiteral("VersionCheckFailed"));
         tip->setAccessibleName(QStringLiteral("Could not fetch version info"));
+        pkg_core_ui::ZMAccessibility::setRole(tip, QAccessible::Graphic);
         row_->addSpacing(kErrorIconLeft);
         row_->addWidget(tip);
         errorIcon_ = tip;
@@ -205,6 +208,7 @@ ZMPubDevPage::ZMPubDevPage(QWidget* parent) : QWidget(parent) {
     row->addWidget(new ZMTooltip([] { return QStringLiteral("pub.dev"); }, button, this));
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QStringLiteral("Open the package page"));
+    pkg_core_ui::ZMAccessibility::setRole(this, QAccessible::Button);
     setCursor(Qt::PointingHandCursor);
 }
 

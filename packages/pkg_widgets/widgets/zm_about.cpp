@@ -11,6 +11,7 @@
 
 #include "pkg_core/logging/zm_logger.h"
 #include "pkg_core/vo/zm_build_version.h"
+#include "pkg_core_ui/accessibility/zm_accessibility.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "pkg_widgets/common/pkg_widgets_text.h"
 #include "pkg_widgets/common/zm_license_registry.h"
@@ -126,6 +127,7 @@ ZMAbout::ZMAbout(QString applicationName, QString legalName, QWidget* parent)
     row->addWidget(tooltip_);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("About %1").arg(applicationName_));
+    pkg_core_ui::ZMAccessibility::setRole(this, QAccessible::Button);
     logo->installEventFilter(this);
 }
 

@@ -189,7 +189,8 @@ QFuture<void> MyPage::sendFeedback(const pkg_feedback::UserFeedback& feedback) {
     const pkg_core::ZMBuildVersion version =
         pkg_state_management::ZMProvider<pkg_core::ZMBuildVersion>::of(this);
     // Kept in the outbox before this returns, so the overlay may close: nothing is lost.
-    feedbackMailer_->send(version, feedback.text, feedback.screenshot, outcomeReporter());
+    feedbackMailer_->send(version, feedback.text, feedback.screenshot, outcomeReporter(),
+                          feedback.diagnostics);
     return QtFuture::makeReadyFuture();
 }
 

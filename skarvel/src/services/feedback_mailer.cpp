@@ -111,6 +111,18 @@ QString FeedbackMailer::keep(const QString& id, const MailMessage& message) cons
             return error;
         }
     }
+    // Small parts after the screenshot (the system details) go into the record itself.
+    QJsonArray more;
+    for (qsizetype i = 1; i < message.attachments.size(); ++i) {
+        const pkg_platform::MailAttachment& a = message.attachments.at(i);
+        more.append(QJsonObject{{"contentType", a.contentType},
+                                {"fileName", a.fileName},
+                                {"contentId", a.contentId},
+                                {"data", QString::fromLatin1(a.data.toBase64())}});
+    }
+    if (!more.isEmpty()) {
+        record.insert("moreAttachments", more);
+    }
     return writeAtomically(path(id, kJson), QJsonDocument(record).toJson());
 }
 
@@ -145,12 +157,19 @@ std::optional<MailMessage> FeedbackMailer::load(const QString& id, QString* erro
         message.attachments = {{png.readAll(), a["contentType"].toString(),
                                 a["fileName"].toString(), a["contentId"].toString()}};
     }
+    for (const QJsonValue& more : record["moreAttachments"].toArray()) {
+        message.attachments.append(pkg_platform::MailAttachment{
+            QByteArray::fromBase64(more["data"].toString().toLatin1()),
+            more["contentType"].toString(), more["fileName"].toString(),
+            more["contentId"].toString()});
+    }
     return message;
 }
 
 QString FeedbackMailer::send(const pkg_core::ZMBuildVersion& version, const QString& text,
-                             const QByteArray& png, Callback done) {
-    const MailMessage message = report_mail::feedbackMail(data_, version, text, png);
+                             const QByteArray& png, Callback done,
+                             const std::optional<QString>& diagnostics) {
+    const MailMessage message = report_mail::feedbackMail(data_, version, text, png, diagnostics);
     const QString id = newId();
     std::unique_ptr<QLockFile> lock;
     QString error;

@@ -52,9 +52,11 @@ public:
     const QString& outboxFolder() const { return outboxFolder_; }
 
     // Composes the mail, keeps it in the outbox and starts sending it; returns at once with
-    // the mail's id. done runs on this object's thread when the send ends.
+    // the mail's id. done runs on this object's thread when the send ends. diagnostics, when
+    // given, goes with the mail as its "diagnostics.txt".
     QString send(const pkg_core::ZMBuildVersion& version, const QString& text,
-                 const QByteArray& png, Callback done = {});
+                 const QByteArray& png, Callback done = {},
+                 const std::optional<QString>& diagnostics = std::nullopt);
 
     // Sends the kept mail id again (the failure's "Retry"). A mail that has gone meanwhile
     // reports success without being sent again; one on its way reports when that send ends.

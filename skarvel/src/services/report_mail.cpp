@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "pkg_core_ui/utils/platform_util.h"
+#include "services/diagnostics.h"
 #include "skarvel_build_settings.h"
 
 namespace skarvel::report_mail {
@@ -60,7 +61,8 @@ QString htmlText(const QString& text) {
 
 pkg_platform::MailMessage feedbackMail(const FeedbackData& data,
                                        const pkg_core::ZMBuildVersion& version, const QString& text,
-                                       const QByteArray& png) {
+                                       const QByteArray& png,
+                                       const std::optional<QString>& systemDetails) {
     pkg_platform::MailMessage message;
     address(message, data, version);
     const QString header = logHeader(version);
@@ -72,6 +74,11 @@ pkg_platform::MailMessage feedbackMail(const FeedbackData& data,
                            "alt=\"screenshot\"/></p>");
     message.attachments = {{png, QStringLiteral("image/png"), QStringLiteral("screenshot.png"),
                             QStringLiteral("<screenshot@1.0>")}};
+    if (systemDetails) {
+        message.attachments.append(pkg_platform::MailAttachment{
+            diagnostics::attachment(*systemDetails), QStringLiteral("text/plain; charset=UTF-8"),
+            QStringLiteral("diagnostics.txt"), QString()});
+    }
     return message;
 }
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 #include "pkg_core/vo/zm_build_version.h"
 #include "pkg_core_ui/errors/zm_error_hook.h"
 #include "pkg_platform/vo/mail_message.h"
@@ -28,10 +30,12 @@ QString subject(const pkg_core::ZMBuildVersion& version);
 QString htmlText(const QString& text);
 
 // The feedback mail: bodies with CR LF, the screenshot attached as "screenshot.png" with
-// the content id the HTML body shows it by.
+// the content id the HTML body shows it by; with the user's consent the system details as a
+// third part, "diagnostics.txt" (UTF-8 text, CR LF).
 pkg_platform::MailMessage feedbackMail(const FeedbackData& data,
                                        const pkg_core::ZMBuildVersion& version, const QString& text,
-                                       const QByteArray& png);
+                                       const QByteArray& png,
+                                       const std::optional<QString>& systemDetails = std::nullopt);
 
 // The error report mail: the error's and the stack's lines, "null" for a missing stack.
 pkg_platform::MailMessage errorReportMail(const FeedbackData& data,

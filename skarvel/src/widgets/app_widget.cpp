@@ -184,6 +184,13 @@ AppWidget::AppWidget(AppInfo app, QString groupTitle, int scanGeneration, QWidge
     // Always its full height: a long list scrolls instead of squeezing its tiles.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(this, &ListRow::activated, this, &AppWidget::launch);
+    // A screen reader hears the offer with the tile's name.
+    connect(controller_, &AppWidgetController::latestVersionChanged, this,
+            [this](const QString& version) {
+                setAccessibleDescription(
+                    version.isEmpty() ? QString()
+                                      : QStringLiteral("Download %1 available").arg(version));
+            });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     rebuild();

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "pkg_core_ui/accessibility/zm_accessibility.h"
 #include "pkg_icons/enums/zm_icons.h"
 #include "pkg_icons/widgets/zm_icon.h"
 #include "widgets/app_widget.h"
@@ -30,6 +31,7 @@ CatalogueSectionHeader::CatalogueSectionHeader(const QString& title, const QColo
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(title);
     setAccessibleDescription(QStringLiteral("collapsed"));
+    pkg_core_ui::ZMAccessibility::setExpanded(this, false);
 }
 
 QSize CatalogueSectionHeader::sizeHint() const {
@@ -48,6 +50,7 @@ void CatalogueSectionHeader::setIconColor(const QColor& color) {
 void CatalogueSectionHeader::setExpanded(bool expanded) {
     expanded_ = expanded;
     setAccessibleDescription(expanded ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
+    pkg_core_ui::ZMAccessibility::setExpanded(this, expanded);
     update();
 }
 

@@ -14,6 +14,7 @@
 #include "models/download_register.h"
 #include "pkg_application_scaffold/widgets/zm_message_bar.h"
 #include "pkg_core/constants/zm_constants.h"
+#include "pkg_core_ui/accessibility/zm_accessibility.h"
 #include "pkg_core_ui/utils/zm_file_open.h"
 #include "pkg_icons/enums/zm_icons.h"
 #include "pkg_icons/widgets/zm_icon.h"
@@ -52,6 +53,8 @@ DownloadButton::DownloadButton(AppInfo appInfo, QString latestVersion, QWidget* 
     setObjectName(QStringLiteral("DownloadButton"));
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QStringLiteral("Download the installer"));
+    pkg_core_ui::ZMAccessibility::setRole(this, QAccessible::Button);
+    pkg_core_ui::ZMAccessibility::setRole(indicator_, QAccessible::ProgressBar);
     button_->setToolTip(QStringLiteral("Download the installer"));
     if (auto* icon = button_->iconWidget()) {
         icon->setSize(24);
@@ -118,6 +121,8 @@ void DownloadButton::render() {
     const int percent = model_->percent();
     percent_->setVisible(busy && percent >= 0);
     percent_->setText(percent >= 0 ? QStringLiteral("%1 %").arg(percent) : QString());
+    indicator_->setAccessibleName(percent >= 0 ? QStringLiteral("Downloading, %1 %").arg(percent)
+                                               : QStringLiteral("Downloading"));
 }
 
 QString DownloadButton::installerFileName() const {

@@ -4,11 +4,13 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+#include "pkg_core_ui/accessibility/zm_accessibility.h"
 #include "pkg_feedback/models/feedback_controller.h"
 #include "pkg_feedback/widgets/feedback_overlay.h"
 #include "pkg_icons/enums/zm_icons.h"
 #include "pkg_widgets/widgets/zm_icon_button.h"
 #include "pkg_widgets/widgets/zm_tooltip.h"
+#include "services/diagnostics.h"
 
 namespace skarvel {
 
@@ -17,6 +19,7 @@ FeedbackButton::FeedbackButton(Send send, QWidget* parent)
     setObjectName(QStringLiteral("FeedbackButton"));
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QStringLiteral("Feedback"));
+    pkg_core_ui::ZMAccessibility::setRole(this, QAccessible::Button);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     auto* button = new pkg_widgets::ZMIconButton(
@@ -28,10 +31,13 @@ FeedbackButton::FeedbackButton(Send send, QWidget* parent)
 void FeedbackButton::ON_Pressed() {
     QPointer<FeedbackButton> self(this);
     Send send = send_;
-    pkg_feedback::FeedbackOverlay::of(this)->show(
-        [self, send](const pkg_feedback::UserFeedback& feedback) -> QFuture<void> {
-            return send(self, feedback);
-        });
+    pkg_feedback::FeedbackController* overlay = pkg_feedback::FeedbackOverlay::of(this);
+    // The details describe the program as it is when the user looks at them or sends.
+    overlay->setDiagnosticsSource(
+        [self]() { return diagnostics::text(diagnostics::collect(self.data())); });
+    overlay->show([self, send](const pkg_feedback::UserFeedback& feedback) -> QFuture<void> {
+        return send(self, feedback);
+    });
 }
 
 void FeedbackButton::keyPressEvent(QKeyEvent* event) {

@@ -5,12 +5,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "pkg_core_ui/accessibility/zm_accessibility.h"
+
 namespace skarvel {
 
 ListRow::ListRow(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    pkg_core_ui::ZMAccessibility::setRole(this, QAccessible::Button);
 }
 
 void ListRow::paintContent(QPainter&) {}

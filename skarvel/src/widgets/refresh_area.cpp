@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "pkg_core_ui/accessibility/zm_accessibility.h"
 #include "pkg_widgets/widgets/zm_circular_progress_indicator.h"
 #include "pkg_widgets/widgets/zm_custom_scroll_behavior.h"
 
@@ -31,6 +32,8 @@ RefreshArea::RefreshArea(OnRefresh onRefresh, QWidget* parent)
       bounceBack_(new QVariantAnimation(this)) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
+    setAccessibleName(QStringLiteral("Applications"));
+    pkg_core_ui::ZMAccessibility::setRole(this, QAccessible::Pane);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pkg_widgets::ZMCustomScrollBehavior::apply(this);
     QScroller* scroller = QScroller::scroller(viewport());

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QPushButton;
+
+namespace pkg_feedback {
+
+// The key of the submit's extras under which the system details travel to the overlay.
+inline const QString kDiagnosticsExtra = QStringLiteral("diagnostics");
+
+// Under the sheet's text field: "Attach system details" (checked at first) and a "Show"
+// link to a read-only dialog with exactly the text that will be sent. The text is made once,
+// when it is first shown or sent, and kept while the sheet lives: what was shown is what
+// goes.
+class DiagnosticsConsent : public QWidget {
+    Q_OBJECT
+
+public:
+    using Source = std::function<QString()>;
+
+    static constexpr const char* kCheckText = "Attach system details";
+    static constexpr const char* kShowText = "Show";
+    static constexpr const char* kDialogTitle = "System details";
+
+    DiagnosticsConsent(Source source, QWidget* parent = nullptr);
+
+    QCheckBox* checkBox() const { return check_; }
+    QPushButton* showLink() const { return show_; }
+    // The open dialog, if any.
+    QDialog* dialog() const { return dialog_.data(); }
+
+    // The text that is shown and sent.
+    const QString& text();
+    // The details to send: the text while the box is checked, nothing otherwise.
+    std::optional<QString> attached();
+    // attached() as the extras of the sheet's submit.
+    QVariantMap extras();
+
+    // Opens the read-only dialog with text().
+    void showDetails();
+
+    // The source of the overlay above context, or none (no overlay, or it offers none).
+    static Source sourceAbove(const QWidget* context);
+
+    // Follows the sheet's description colour.
+    void setTextColor(const QColor& color);
+
+private:
+    Source source_;
+    std::optional<QString> text_;
+    QCheckBox* check_;
+    QPushButton* show_;
+    QPointer<QDialog> dialog_;
+};
+
+}  // namespace pkg_feedback

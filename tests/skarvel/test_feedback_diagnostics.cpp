@@ -1,0 +1,264 @@
+#include <QCheckBox>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSysInfo>
+#include <QtTest>
+
+#include <memory>
+
+#include "pkg_core/logging/zm_log_ring.h"
+#include "pkg_core/logging/zm_logger.h"
+#include "pkg_core_ui/utils/platform_util.h"
+#include "pkg_dark_mode/models/zm_dark_mode_model.h"
+#include "pkg_feedback/models/feedback_animation.h"
+#include "pkg_feedback/models/feedback_controller.h"
+#include "pkg_feedback/widgets/diagnostics_consent.h"
+#include "pkg_feedback/widgets/feedback_bottom_sheet.h"
+#include "pkg_feedback/widgets/feedback_overlay.h"
+#include "pkg_feedback/widgets/feedback_widget.h"
+#include "pkg_feedback/widgets/string_feedback.h"
+#include "pkg_state_management/common/zm_provider.h"
+#include "services/diagnostics.h"
+#include "services/feedback_mailer.h"
+#include "test_report_mail_relay.h"
+#include "widgets/feedback_button.h"
+
+using pkg_core::ZMBuildVersion;
+using pkg_feedback::DiagnosticsConsent;
+using pkg_state_management::ZMProvider;
+using skarvel::FeedbackMailer;
+namespace diagnostics = skarvel::diagnostics;
+
+namespace {
+
+const ZMBuildVersion kVersion(QStringLiteral("skarvel"),
+                              QStringLiteral("Build 2026-09-29 - 05:46:52"),
+                              QStringLiteral("Revision 49193"), QStringLiteral("Version 1.1.19"));
+
+diagnostics::Facts someFacts() {
+    diagnostics::Facts facts;
+    facts.version = kVersion;
+    facts.productName = QStringLiteral("macOS 14.5");
+    facts.productVersion = QStringLiteral("14.5");
+    facts.kernelType = QStringLiteral("darwin");
+    facts.kernelVersion = QStringLiteral("23.5.0");
+    facts.cpuArchitecture = QStringLiteral("arm64");
+    facts.qtVersion = QStringLiteral("6.4.2");
+    facts.screens = {{QStringLiteral("Built-in"), QSize(1512, 982), 2.0},
+                     {QStringLiteral("DELL U2720Q"), QSize(2560, 1440), 1.5}};
+    facts.windowSize = QSize(1000, 800);
+    facts.locale = QStringLiteral("de_DE");
+    facts.appearance = QStringLiteral("dark");
+    facts.repository = QStringLiteral("https://pub.zelmor.invalid/");
+    facts.log = {QStringLiteral("10:00:00.000 INFO ZMVersionCheck: ON_CheckResponse"),
+                 QStringLiteral("10:00:01.000 DEBUG: Grüße")};
+    return facts;
+}
+
+}  // namespace
+
+class TestFeedbackDiagnostics : public QObject {
+    Q_OBJECT
+
+    ReportMailRelay relay_;
+    std::unique_ptr<QTemporaryDir> data_;
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(relay_.prepare(), "openssl, /usr/bin/python3 or the relay script is missing");
+        qputenv("USER", "tester");
+        pkg_core_ui::PlatformUtil::resetForTesting();
+    }
+
+    void init() {
+        relay_.clear();
+        data_ = std::make_unique<QTemporaryDir>();
+        pkg_core::ZMLogRing::instance().clear();
+    }
+
+    void textOfTheFacts() {
+        const QString expected = QString::fromUtf8(
+            "Program: skarvel\n"
+            "Version 1.1.19\n"
+            "Build 2026-09-29 - 05:46:52\n"
+            "Revision 49193\n"
+            "Operating system: macOS 14.5 (version 14.5)\n"
+            "Kernel: darwin 23.5.0\n"
+            "Processor architecture: arm64\n"
+            "Qt: 6.4.2\n"
+            "Screen 1: 1512 x 982, device pixel ratio 2 (Built-in)\n"
+            "Screen 2: 2560 x 1440, device pixel ratio 1.5 (DELL U2720Q)\n"
+            "Window: 1000 x 800\n"
+            "System locale: de_DE\n"
+            "Appearance: dark\n"
+            "Repository: https://pub.zelmor.invalid/\n"
+            "\n"
+            "Log of this run (last 2 lines):\n"
+            "10:00:00.000 INFO ZMVersionCheck: ON_CheckResponse\n"
+            "10:00:01.000 DEBUG: Grüße\n");
+        const QString text = diagnostics::text(someFacts());
+        QCOMPARE(text, expected);
+        // Who and where are in the mail's first line already.
+        QVERIFY(!text.contains(pkg_core_ui::PlatformUtil::hostName()));
+        QCOMPARE(diagnostics::attachment(QStringLiteral("a\nb\r\nc\n")),
+                 QByteArray("a\r\nb\r\nc\r\n"));
+    }
+
+    // The facts as the program sees them from a widget under its providers.
+    void collectedFromTheProgram() {
+        QWidget window;
+        window.resize(900, 700);
+        ZMProvider<ZMBuildVersion>::provide(&window, [](QObject*) { return kVersion; });
+        auto& dark = ZMProvider<pkg_dark_mode::ZMDarkModeModel>::provide(
+            &window, [](QObject*) { return std::make_unique<pkg_dark_mode::ZMDarkModeModel>(); });
+        dark.toggleMode();
+        auto* child = new QWidget(&window);
+        pkg_core::ZMLogger::get(QStringLiteral("MyPage")).info(QStringLiteral("ON_Refresh"));
+
+        const diagnostics::Facts facts = diagnostics::collect(child);
+        QCOMPARE(facts.version, kVersion);
+        QCOMPARE(facts.appearance, QStringLiteral("dark"));
+        QCOMPARE(facts.windowSize, QSize(900, 700));
+        QCOMPARE(facts.screens.size(), QGuiApplication::screens().size());
+        QCOMPARE(facts.screens.first().size, QGuiApplication::primaryScreen()->size());
+        QCOMPARE(facts.productName, QSysInfo::prettyProductName());
+        QCOMPARE(facts.kernelType, QSysInfo::kernelType());
+        QCOMPARE(facts.cpuArchitecture, QSysInfo::currentCpuArchitecture());
+        QCOMPARE(facts.qtVersion, QString::fromLatin1(qVersion()));
+        QCOMPARE(facts.locale, QLocale::system().name());
+        QVERIFY(!facts.repository.isEmpty());
+        QCOMPARE(facts.log.size(), 1);
+        QVERIFY(facts.log.first().endsWith(QStringLiteral(" INFO MyPage: ON_Refresh")));
+
+        // Without providers: the fallback record, light.
+        QWidget stranger;
+        const diagnostics::Facts bare = diagnostics::collect(&stranger);
+        QCOMPARE(bare.version, ZMBuildVersion::fallback());
+        QCOMPARE(bare.appearance, QStringLiteral("light"));
+    }
+
+    // From the footer's button through the sheet to the relay: with the box checked the mail
+    // has a third part whose text is the dialog's; unchecked it has the usual two.
+    void mailFromTheSheet_data() {
+        QTest::addColumn<bool>("attach");
+        QTest::newRow("checked") << true;
+        QTest::newRow("unchecked") << false;
+    }
+    void mailFromTheSheet() {
+        QFETCH(bool, attach);
+        ServerProcess relay;
+        const quint16 port = relay_.start(relay);
+        QVERIFY2(port != 0, qPrintable(relay.errorOutput()));
+        FeedbackMailer mailer(ReportMailRelay::addresses(), relay_.settings(port),
+                              data_->filePath(QStringLiteral("outbox")));
+        QList<FeedbackMailer::Outcome> outcomes;
+
+        QWidget window;
+        window.resize(1000, 800);
+        ZMProvider<ZMBuildVersion>::provide(&window, [](QObject*) { return kVersion; });
+        auto* app = new QWidget;
+        auto* button = new skarvel::FeedbackButton(
+            [&](QWidget*, const pkg_feedback::UserFeedback& feedback) {
+                mailer.send(
+                    kVersion, feedback.text, feedback.screenshot,
+                    [&](const FeedbackMailer::Outcome& outcome) { outcomes << outcome; },
+                    feedback.diagnostics);
+                return QtFuture::makeReadyFuture();
+            },
+            app);
+        auto* overlay = new pkg_feedback::FeedbackOverlay(app, &window);
+        overlay->setGeometry(0, 0, 1000, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        pkg_core::ZMLogger::get(QStringLiteral("ZMPubDevVersion")).info(QStringLiteral("seen"));
+
+        button->ON_Pressed();
+        pkg_feedback::FeedbackWidget* fw = overlay->feedbackWidget();
+        QTRY_COMPARE(fw->animation()->status(), pkg_feedback::FeedbackAnimation::Status::completed);
+        pkg_feedback::StringFeedback* content = fw->bottomSheet()->content();
+        DiagnosticsConsent* consent = content->diagnosticsConsent();
+        QVERIFY(consent != nullptr);
+        QCOMPARE(consent->checkBox()->text(), QStringLiteral("Attach system details"));
+        QVERIFY(consent->checkBox()->isChecked());
+        QCOMPARE(consent->showLink()->text(), QStringLiteral("Show"));
+
+        QTest::mouseClick(consent->showLink(), Qt::LeftButton);
+        QDialog* dialog = consent->dialog();
+        QVERIFY(dialog != nullptr);
+        QTRY_VERIFY(dialog->isVisible());
+        auto* view = dialog->findChild<QPlainTextEdit*>(QStringLiteral("diagnostics_text"));
+        QVERIFY(view->isReadOnly());
+        const QString shown = view->toPlainText();
+        QCOMPARE(shown, consent->text());
+        QVERIFY(shown.startsWith(QStringLiteral("Program: skarvel\nVersion 1.1.19\n")));
+        QVERIFY(shown.contains(QStringLiteral("Window: 1000 x 800\n")));
+        QVERIFY(shown.contains(QStringLiteral(" INFO ZMPubDevVersion: seen\n")));
+        // Logged after the dialog showed: not in what goes either.
+        pkg_core::ZMLogger::get(QStringLiteral("late")).info(QStringLiteral("after showing"));
+        dialog->close();
+
+        if (!attach) {
+            QTest::mouseClick(consent->checkBox(), Qt::LeftButton);
+            QVERIFY(!consent->checkBox()->isChecked());
+        }
+        content->field()->setPlainText(QStringLiteral("The list is empty."));
+        QTest::mouseClick(content->submitButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, 30000);
+        QVERIFY2(outcomes[0].succeeded, qPrintable(outcomes[0].text));
+
+        const QList<QJsonObject> received = relay_.received();
+        QCOMPARE(received.size(), 1);
+        const QJsonArray parts = received[0]["message"]["parts"].toArray();
+        using R = ReportMailRelay;
+        QCOMPARE(parts[0]["content_type"].toString(), QStringLiteral("multipart/alternative"));
+        QVERIFY(R::payload(parts[0]["parts"][0]).endsWith("\r\n\r\nThe list is empty.\r\n"));
+        QCOMPARE(parts[1]["content_type"].toString(), QStringLiteral("image/png"));
+        if (!attach) {
+            QCOMPARE(parts.size(), 2);
+            return;
+        }
+        QCOMPARE(parts.size(), 3);
+        const QJsonObject details = parts[2].toObject();
+        QCOMPARE(details["content_type"].toString(), QStringLiteral("text/plain"));
+        QVERIFY2(R::header(details, "Content-Type").contains("charset=UTF-8", Qt::CaseInsensitive),
+                 qPrintable(R::header(details, "Content-Type")));
+        QCOMPARE(R::header(details, "Content-Disposition"),
+                 QStringLiteral("attachment; filename=\"diagnostics.txt\""));
+        QCOMPARE(R::header(details, "Content-ID"), QStringLiteral("<absent>"));
+        QCOMPARE(R::payload(details), diagnostics::attachment(shown));
+        QVERIFY(!R::payload(details).contains("after showing"));
+    }
+
+    // Kept in the outbox while the relay is away, the details go with the mail later.
+    void keptWithTheMail() {
+        const quint16 port = socket_fixtures::closedPort();
+        FeedbackMailer mailer(ReportMailRelay::addresses(), relay_.settings(port),
+                              data_->filePath(QStringLiteral("outbox")));
+        QList<FeedbackMailer::Outcome> outcomes;
+        const auto record = [&](const FeedbackMailer::Outcome& o) { outcomes << o; };
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Message not sent: "));
+        const QString details = QString::fromUtf8("Program: skarvel\nÄrger\n");
+        const QString id = mailer.send(kVersion, QStringLiteral("later"), QByteArrayLiteral("png"),
+                                       record, details);
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, 30000);
+        QVERIFY(!outcomes[0].succeeded);
+
+        ServerProcess relay;
+        QCOMPARE(relay_.start(relay, ReportMailRelay::Kind::StartTls, port), port);
+        FeedbackMailer nextRun(ReportMailRelay::addresses(), relay_.settings(port),
+                               data_->filePath(QStringLiteral("outbox")));
+        nextRun.retry(id, record);
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 2, 30000);
+        QVERIFY2(outcomes[1].succeeded, qPrintable(outcomes[1].text));
+        const QJsonArray parts = relay_.received().constFirst()["message"]["parts"].toArray();
+        QCOMPARE(parts.size(), 3);
+        QCOMPARE(ReportMailRelay::payload(parts[2]), diagnostics::attachment(details));
+        QCOMPARE(ReportMailRelay::header(parts[2].toObject(), "Content-Disposition"),
+                 QStringLiteral("attachment; filename=\"diagnostics.txt\""));
+    }
+};
+
+QTEST_MAIN(TestFeedbackDiagnostics)
+#include "test_feedback_diagnostics.moc"
