@@ -193,6 +193,7 @@ private slots:
         const QString bundle =
             fixture.add(QStringLiteral("Tool.app"), QStringLiteral("tool"), QStringLiteral("Tool"),
                         QStringLiteral("1.0.0"), CatalogueFixture::Executable::missing);
+        QVERIFY(QDir().mkpath(bundle + QStringLiteral("/Contents/MacOS")));
         QString name = QStringLiteral("tool");
         if (kind == u"name") {
             name = QStringLiteral("../../../Other.app/Contents/MacOS/other");
@@ -200,7 +201,6 @@ private slots:
             QVERIFY(QFile::link(fixture.root() + QStringLiteral("/Other.app/Contents/MacOS/other"),
                                 bundle + QStringLiteral("/Contents/MacOS/tool")));
         } else {
-            QVERIFY(QDir().mkpath(bundle + QStringLiteral("/Contents/MacOS")));
             name.clear();
         }
         const skarvel::LaunchResult result =

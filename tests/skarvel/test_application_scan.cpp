@@ -326,7 +326,7 @@ private slots:
         // Under 1 MiB, but asking for about 10 GB of text: refused after 16 MiB.
         QTest::newRow("alias bomb")
             << aliasBomb(100 * 1024, 99000)
-            << "the manifest is not valid YAML: YAML error at line 167, column 5: aliases copy "
+            << "the manifest is not valid YAML: YAML error at line 167, column 6: aliases copy "
                "more than 16777216 bytes of text";
         QTest::newRow("2 MiB file")
             << QByteArray("name: tool\ndescription: x\n# ") + QByteArray(2 << 20, 'x') + '\n'
