@@ -174,7 +174,7 @@ private slots:
 
         SmtpClient client;
         QPointer<SmtpReply> reply =
-            client.send({"127.0.0.1", port, cert("test-ca.pem"), 10000}, message);
+            client.send({"127.0.0.1", port, cert("test-ca.pem"), 10000, 30000, QString()}, message);
         QStringList outcomes;
         reply->onFinished(&client, [&](SmtpReply& r) {
             outcomes << (r.succeeded() ? r.report() : QStringLiteral("failed: ") + r.errorText());
@@ -232,7 +232,7 @@ private slots:
         QTest::newRow("untrusted certificate")
             << Relay::StartTls << "other-ca.pem" << mail << "certificate";
         QTest::newRow("refused recipient") << Relay::Refusing << "test-ca.pem" << mail << "550";
-        QTest::newRow("relay never answers") << Relay::Silent << "test-ca.pem" << mail << "timeout";
+        QTest::newRow("relay never answers") << Relay::Silent << "test-ca.pem" << mail << "time";
         // Larger than the socket buffers, so the sending itself stops.
         MailMessage large = mail;
         large.attachments.first().data = QByteArray(16 * 1024 * 1024, 'x');
@@ -287,8 +287,8 @@ private slots:
         // Short only where the wait itself is tested: every TLS connection loads the
         // system's authorities too, which takes a while on a loaded machine.
         const int replyTimeoutMs = relayKind == Relay::Silent ? 1000 : 10000;
-        SmtpReply* reply =
-            client.send({"127.0.0.1", port, cert(authority), replyTimeoutMs, 2000}, message);
+        SmtpReply* reply = client.send(
+            {"127.0.0.1", port, cert(authority), replyTimeoutMs, 2000, QString()}, message);
         QVERIFY(sendAndWait(reply));
         QVERIFY(!reply->succeeded());
         QVERIFY2(reply->errorText().contains(error, Qt::CaseInsensitive),

@@ -372,9 +372,8 @@ private slots:
     }
 
     // A manifest no one can read, the super-user included: a symbolic link to itself. The
-    // listing does not count it as a manifest (it names no file), so the bundle goes
-    // silently; read all the same (it became a loop after the listing), it is skipped with
-    // the system's reason, and the list keeps what it had.
+    // scan skips the bundle with the system's reason, and so does a read of it after the
+    // listing (it became a loop meanwhile); the list keeps what it had.
     void unreadableManifest() {
         QTemporaryDir dir;
         makeBundle(dir.path(), QStringLiteral("a-First.app"),
@@ -385,7 +384,9 @@ private slots:
         std::vector<AppInfo> list;
         QString err = captureStderr([&] { list = ApplicationScan(dir.path()).scan(); });
         QCOMPARE(names(list), QStringList{QStringLiteral("first")});
-        QCOMPARE(err, QString());
+        QCOMPARE(err, QStringLiteral("Skipped ") + bundle +
+                          QStringLiteral(": cannot read the manifest: Too many levels of "
+                                         "symbolic links\n"));
 
         bool added = true;
         err = captureStderr(

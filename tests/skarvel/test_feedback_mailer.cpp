@@ -148,7 +148,8 @@ private slots:
         QTest::newRow("no STARTTLS offered") << Failure::Plain << "STARTTLS";
         QTest::newRow("untrusted authority") << Failure::Untrusted << "certificate";
         QTest::newRow("refused recipient") << Failure::Refused << "550";
-        QTest::newRow("relay never answers") << Failure::Silent << "timeout";
+        // curl says "server response timeout" or "Operation timed out", as its timers fall.
+        QTest::newRow("relay never answers") << Failure::Silent << "time";
         QTest::newRow("connection refused") << Failure::Closed << "127.0.0.1";
     }
     void failureKeepsMail() {

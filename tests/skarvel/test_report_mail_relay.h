@@ -51,7 +51,7 @@ public:
 
     pkg_platform::SmtpSettings settings(quint16 port, const QString& authority = "test-ca.pem",
                                         int replyTimeoutMs = 10000) const {
-        return {QStringLiteral("127.0.0.1"), port, cert(authority), replyTimeoutMs, QString()};
+        return {QStringLiteral("127.0.0.1"), port, cert(authority), replyTimeoutMs, 30000, QString()};
     }
 
     // The path of one of the PEM files made by prepare(): "test-ca.pem" (the relay's

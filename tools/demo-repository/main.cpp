@@ -623,10 +623,11 @@ int main(int argc, char** argv) {
     // request; a client keeps a few per host, tests run several clients.
     server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     server.set_keep_alive_max_count(1000);
-    server.Get(".*", handler);
-    server.Put(".*", handler);
-    server.Post(".*", handler);
-    server.Delete(".*", handler);
+    // Every path, decoded line breaks included (a regex "." stops at one).
+    server.Get("[\\s\\S]*", handler);
+    server.Put("[\\s\\S]*", handler);
+    server.Post("[\\s\\S]*", handler);
+    server.Delete("[\\s\\S]*", handler);
 
     int port = options->port;
     if (port == 0) {
