@@ -101,6 +101,10 @@ enum class Relay { StartTls, Plain, Refusing, Silent, Closed, StallsInData };
 
 }  // namespace
 
+// Declared before the tests use them, as clang requires.
+Q_DECLARE_METATYPE(MailMessage)
+Q_DECLARE_METATYPE(Relay)
+
 class TestSmtpClient : public QObject {
     Q_OBJECT
 
@@ -304,9 +308,6 @@ private slots:
         QCOMPARE(received(), QStringList());
     }
 };
-
-Q_DECLARE_METATYPE(MailMessage)
-Q_DECLARE_METATYPE(Relay)
 
 QTEST_GUILESS_MAIN(TestSmtpClient)
 #include "test_smtp_client.moc"

@@ -69,7 +69,7 @@ void TestThemeExtensions::buttonFlagsComeFromOther() {
 
 void TestThemeExtensions::lerpWithAnotherTypeReturnsTheReceiver() {
     const auto shared = std::make_shared<ZMButtonThemeExtension>(1.0, 2.0, 3.0, 4.0);
-    const ZMDrawerMenuThemeExtension other(QColor(Qt::red));
+    const ZMDrawerMenuThemeExtension other{QColor(Qt::red)};
 
     QCOMPARE(shared->lerp(other, 0.5).get(), shared.get());
 

@@ -57,6 +57,10 @@ private:
 
 }  // namespace
 
+// Declared before the tests use them, as clang requires.
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(Window)
+
 class TestErrorReport : public QObject {
     Q_OBJECT
 
@@ -298,9 +302,6 @@ private slots:
         ErrorReportHandler::setMailer(mailer_.get());
     }
 };
-
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(Window)
 
 QTEST_MAIN(TestErrorReport)
 #include "test_error_report.moc"

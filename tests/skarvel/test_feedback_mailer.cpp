@@ -29,6 +29,9 @@ enum class Failure { Plain, Untrusted, Refused, Silent, Closed };
 
 }  // namespace
 
+// Declared before the tests use them, as clang requires.
+Q_DECLARE_METATYPE(Failure)
+
 class TestFeedbackMailer : public QObject {
     Q_OBJECT
 
@@ -454,8 +457,6 @@ private slots:
         QCOMPARE(relay_.receivedCount(), 1);
     }
 };
-
-Q_DECLARE_METATYPE(Failure)
 
 QTEST_GUILESS_MAIN(TestFeedbackMailer)
 #include "test_feedback_mailer.moc"

@@ -22,6 +22,9 @@ FeedbackData addresses() {
 
 }  // namespace
 
+// Declared before the tests use them, as clang requires.
+Q_DECLARE_METATYPE(std::optional<QString>)
+
 class TestReportMail : public QObject {
     Q_OBJECT
 
@@ -190,8 +193,6 @@ private slots:
         QVERIFY(mail.htmlBody.startsWith("<p>skarvel/1.1.19/&lt;me&gt;@"));
     }
 };
-
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 QTEST_GUILESS_MAIN(TestReportMail)
 #include "test_report_mail.moc"

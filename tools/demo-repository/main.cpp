@@ -449,7 +449,9 @@ private:
             setJson(res, 500, {{"error", "cannot read installer"}});
             return;
         }
-        const auto modified = fs::last_write_time(path, error).time_since_epoch().count();
+        // The clock's count may be a 128-bit integer (libc++), which to_string does not take.
+        const auto modified =
+            static_cast<long long>(fs::last_write_time(path, error).time_since_epoch().count());
         const std::string etag =
             "\"" + std::to_string(size) + "-" + std::to_string(modified) + "\"";
         res.set_header("ETag", etag);
