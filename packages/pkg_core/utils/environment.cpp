@@ -195,44 +195,10 @@ QString publishToFromContent(const QByteArray& content, const QString& startValu
     return value.isEmpty() ? startValue : value;
 }
 
-QString stringFromEnvironment(const QString& fileName) {
-    const QString startValue = environmentStartValue();
-
-    QString candidate = FileExtension::withParent(
-        fileName, DirectoryExtension::resolvedDir(QStringLiteral(".")).path());
-    bool found = fileExists(candidate);
-    while (!found) {
-        const QString name =
-            candidate.split(FileExtension::getPathSeparator(candidate)).constLast();
-        const QString next = FileExtension::withParent(name, parentOf(parentOf(candidate)));
-        if (next == candidate) {
-            break;  // the root has been checked
-        }
-        candidate = next;
-        found = fileExists(candidate);
-    }
-    if (!found) {
-        return startValue;
-    }
-
-    const QString path = FileExtension::resolvedPath(candidate);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("Cannot open file, path = '%1' (OS Error: %2)")
-                 .arg(path, file.errorString()));
-    }
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        fail(QStringLiteral("Cannot read file, path = '%1' (OS Error: %2)")
-                 .arg(path, file.errorString()));
-    }
-    return publishToFromContent(content, startValue, path);
-}
-
 namespace {
 
-// The walk of stringFromEnvironment(): the absolute, normalised path of the nearest file
-// fileName from the current folder upward, or an empty text.
+// The absolute, normalised path of the nearest file fileName from the current folder
+// upward, or an empty text.
 QString findEnvironmentFile(const QString& fileName) {
     QString candidate = FileExtension::withParent(
         fileName, DirectoryExtension::resolvedDir(QStringLiteral(".")).path());
@@ -248,7 +214,8 @@ QString findEnvironmentFile(const QString& fileName) {
     return FileExtension::resolvedPath(candidate);
 }
 
-QString decodedEnvironment(const QString& path) {
+// The file's bytes; a file that cannot be opened or read is an error that names it.
+QByteArray readEnvironmentFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         fail(QStringLiteral("Cannot open file, path = '%1' (OS Error: %2)")
@@ -259,6 +226,24 @@ QString decodedEnvironment(const QString& path) {
         fail(QStringLiteral("Cannot read file, path = '%1' (OS Error: %2)")
                  .arg(path, file.errorString()));
     }
+    return content;
+}
+
+}  // namespace
+
+QString stringFromEnvironment(const QString& fileName) {
+    const QString startValue = environmentStartValue();
+    const QString path = findEnvironmentFile(fileName);
+    if (path.isEmpty()) {
+        return startValue;
+    }
+    return publishToFromContent(readEnvironmentFile(path), startValue, path);
+}
+
+namespace {
+
+QString decodedEnvironment(const QString& path) {
+    const QByteArray content = readEnvironmentFile(path);
     QStringDecoder decoder(QStringConverter::Utf8);
     const QString text = decoder(content);
     if (decoder.hasError()) {
