@@ -166,17 +166,14 @@ QString environmentStartValue() {
                                : publishTo;
 }
 
-QString publishToFromContent(const QByteArray& content, const QString& startValue,
-                             const QString& path) {
-    QStringDecoder decoder(QStringConverter::Utf8);
-    const QString text = decoder(content);
-    if (decoder.hasError()) {
-        fail(QStringLiteral("Failed to decode data using encoding 'utf-8', path = '%1'").arg(path));
-    }
+namespace {
 
+// The file's JSON object when its text is one ("{...}"), else null; a text that looks like
+// JSON but is not an object is an error naming the file.
+nlohmann::json environmentObject(const QString& text, const QString& path) {
     const QString compact = StringExtension::trimAll(text);
+    nlohmann::json object;
     if (compact.startsWith(QLatin1Char('{')) && compact.endsWith(QLatin1Char('}'))) {
-        nlohmann::json object;
         try {
             object = nlohmann::json::parse(compact.toStdString());
         } catch (const nlohmann::json::exception& e) {
@@ -186,9 +183,23 @@ QString publishToFromContent(const QByteArray& content, const QString& startValu
         if (!object.is_object()) {
             fail(QStringLiteral("FormatException: not a JSON object, path = '%1'").arg(path));
         }
-        if (const auto it = object.find(kPublishToKey.toStdString()); it != object.end()) {
-            return jsonText(*it);
-        }
+    }
+    return object;
+}
+
+}  // namespace
+
+QString publishToFromContent(const QByteArray& content, const QString& startValue,
+                             const QString& path) {
+    QStringDecoder decoder(QStringConverter::Utf8);
+    const QString text = decoder(content);
+    if (decoder.hasError()) {
+        fail(QStringLiteral("Failed to decode data using encoding 'utf-8', path = '%1'").arg(path));
+    }
+
+    const nlohmann::json object = environmentObject(text, path);
+    if (const auto it = object.find(kPublishToKey.toStdString()); it != object.end()) {
+        return jsonText(*it);
     }
 
     const QString value = parseEnvironment(text).value(kPublishToKey);
@@ -266,19 +277,7 @@ QHash<QString, QString> valuesFromEnvironment(const QString& fileName, const QSt
     }
     const QString text = decodedEnvironment(path);
 
-    const QString compact = StringExtension::trimAll(text);
-    nlohmann::json object;
-    if (compact.startsWith(QLatin1Char('{')) && compact.endsWith(QLatin1Char('}'))) {
-        try {
-            object = nlohmann::json::parse(compact.toStdString());
-        } catch (const nlohmann::json::exception& e) {
-            fail(QStringLiteral("FormatException: %1, path = '%2'")
-                     .arg(QString::fromUtf8(e.what()), path));
-        }
-        if (!object.is_object()) {
-            fail(QStringLiteral("FormatException: not a JSON object, path = '%1'").arg(path));
-        }
-    }
+    const nlohmann::json object = environmentObject(text, path);
     const QHash<QString, QString> entries = parseEnvironment(text);
     for (const QString& name : names) {
         QString value;
