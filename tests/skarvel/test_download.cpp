@@ -1,7 +1,9 @@
+#include <QAccessible>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -78,7 +80,12 @@ struct Tile {
     }
 };
 
+// How the user stops a running download.
+enum class CancelBy { Click, Escape, ScreenReader };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(CancelBy)
 
 class TestDownload : public QObject {
     Q_OBJECT
@@ -360,15 +367,16 @@ private slots:
         }
     }
 
-    // The ring is the cancel button: a click on it or Escape while the button has focus
-    // stops the download, removes what it wrote and says so.
+    // The ring is the cancel button: a click on it, Escape while the button has focus or a
+    // screen reader's press stops the download, removes what it wrote and says so.
     void cancel_data() {
-        QTest::addColumn<bool>("escape");
-        QTest::newRow("click on the ring") << false;
-        QTest::newRow("Escape") << true;
+        QTest::addColumn<CancelBy>("by");
+        QTest::newRow("click on the ring") << CancelBy::Click;
+        QTest::newRow("Escape") << CancelBy::Escape;
+        QTest::newRow("screen reader") << CancelBy::ScreenReader;
     }
     void cancel() {
-        QFETCH(bool, escape);
+        QFETCH(CancelBy, by);
         RepositoryFixture slow;
         slow.publish("tool_suite", "2.1.0+5", kDescription);
         slow.addInstallers("tool_suite", "2.1.0+5", kDescription, QByteArray(200 * 1024, 'i'));
@@ -383,11 +391,30 @@ private slots:
         // The partial file being written.
         QTRY_VERIFY_WITH_TIMEOUT(!QDir(downloads()).entryList(QDir::Files | QDir::Hidden).isEmpty(),
                                  15000);
-        if (escape) {
-            tile.button->setFocus();
-            QTest::keyClick(tile.button, Qt::Key_Escape);
-        } else {
-            QTest::mouseClick(tile.button->indicator(), Qt::LeftButton);
+        switch (by) {
+            case CancelBy::Click:
+                QTest::mouseClick(tile.button->indicator(), Qt::LeftButton);
+                break;
+            case CancelBy::Escape:
+                tile.button->setFocus();
+                QTest::keyClick(tile.button, Qt::Key_Escape);
+                break;
+            case CancelBy::ScreenReader: {
+                // What a screen reader reads: the ring's progress and the button's cancel action.
+                QAccessibleInterface* ring =
+                    QAccessible::queryAccessibleInterface(tile.button->indicator());
+                QCOMPARE(ring->role(), QAccessible::ProgressBar);
+                QVERIFY2(QRegularExpression(QStringLiteral("^Downloading, \\d+ %$"))
+                             .match(ring->text(QAccessible::Name))
+                             .hasMatch(),
+                         qPrintable(ring->text(QAccessible::Name)));
+                QAccessibleInterface* node = QAccessible::queryAccessibleInterface(tile.button);
+                QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Cancel the download"));
+                QVERIFY(node->actionInterface()->actionNames().contains(
+                    QAccessibleActionInterface::pressAction()));
+                node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                break;
+            }
         }
         QVERIFY(finished.wait(15000));
         QCOMPARE(finished.at(0).at(1).toString(), QStringLiteral("Cancelled"));
