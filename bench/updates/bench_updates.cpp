@@ -109,6 +109,7 @@ void BM_TwoHundredChecks(benchmark::State& state) {
     int failed = 0;
     for (auto _ : state) {
         QWidget page;
+        QEventLoop loop;
         int open = kChecks;
         for (int i = 0; i < kChecks; ++i) {
             auto* tile = new QWidget(&page);
@@ -120,9 +121,11 @@ void BM_TwoHundredChecks(benchmark::State& state) {
                 });
             auto* check = new pkg_widgets::ZMPubDevVersion(tile);
             QObject::connect(check, &pkg_widgets::ZMPubDevVersion::checked, &page,
-                             [&open, &failed, check] {
-                                 --open;
+                             [&open, &failed, &loop, check] {
                                  failed += check->hasFailed() ? 1 : 0;
+                                 if (--open == 0) {
+                                     loop.quit();
+                                 }
                              });
         }
         // A 1 ms heartbeat: any longer gap between beats is time the loop was busy.
@@ -137,9 +140,9 @@ void BM_TwoHundredChecks(benchmark::State& state) {
             last = now;
         });
         beat.start(1);
-        while (open > 0) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        }
+        // A real event loop that sleeps between events: processEvents() with a time would
+        // spin and take a core from the transfers.
+        loop.exec();
         beat.stop();
     }
     state.counters["longest_stall_ms"] = double(longestStallUs) / 1000.0;
@@ -153,16 +156,14 @@ void BM_Download200MB(benchmark::State& state) {
     const long idle = peakRssKib();
     for (auto _ : state) {
         skarvel::DownloadModel model;
-        bool done = false;
+        QEventLoop loop;
         QString error;
         model.startDownloading(url, QStringLiteral("big.dmg"), QString(),
                                [&](const QString&, const QString& why) {
                                    error = why;
-                                   done = true;
+                                   loop.quit();
                                });
-        while (!done) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        }
+        loop.exec();
         if (!error.isEmpty()) {
             state.SkipWithError(error.toStdString().c_str());
             return;
@@ -211,10 +212,14 @@ void BM_Download200MB_CurlSha256Sync(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kInstallerBytes);
 }
 
-BENCHMARK(BM_TwoHundredChecks)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Download200MB_Curl)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Download200MB_CurlSha256Sync)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Download200MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TwoHundredChecks)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// Real time: the work happens in other threads and processes, so CPU time says nothing.
+BENCHMARK(BM_Download200MB_Curl)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Download200MB_CurlSha256Sync)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK(BM_Download200MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

@@ -452,8 +452,12 @@ private:
         // The clock's count may be a 128-bit integer (libc++), which to_string does not take.
         const auto modified =
             static_cast<long long>(fs::last_write_time(path, error).time_since_epoch().count());
-        const std::string etag =
-            "\"" + std::to_string(size) + "-" + std::to_string(modified) + "\"";
+        // Appended piece by piece: GCC 12 warns falsely about "literal" + std::string&&.
+        std::string etag = "\"";
+        etag += std::to_string(size);
+        etag += '-';
+        etag += std::to_string(modified);
+        etag += '"';
         res.set_header("ETag", etag);
         res.set_header("Accept-Ranges", "bytes");
         // The library applies the Range header itself; a range that is not honoured (an
@@ -625,6 +629,9 @@ int main(int argc, char** argv) {
     // request; a client keeps a few per host, tests run several clients.
     server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     server.set_keep_alive_max_count(1000);
+    // The library writes head and body apart; with Nagle's algorithm the body of each answer
+    // on a kept-alive connection waits for the client's delayed ACK (40 ms on Linux).
+    server.set_tcp_nodelay(true);
     // Every path, decoded line breaks included (a regex "." stops at one).
     server.Get("[\\s\\S]*", handler);
     server.Put("[\\s\\S]*", handler);
