@@ -7,8 +7,8 @@
 #include <QWheelEvent>
 #include <QtTest>
 
-#include "../pkg_widgets/repository_fixture.h"
 #include "../pkg_platform/socket_fixtures.h"
+#include "../pkg_widgets/repository_fixture.h"
 #include "application/application_impl.h"
 #include "application/startup.h"
 #include "catalogue_fixture.h"
@@ -84,6 +84,9 @@ class TestMyPage : public QObject {
 
     skarvel::ApplicationImpl application_;
     std::unique_ptr<CatalogueFixture> fixture_;
+    inline static const QByteArray kPhotosInstaller = QByteArray(20 * 1024, 'p');
+    QTemporaryDir workingFolder_;
+    RepositoryFixture repository_;
     std::unique_ptr<QWidget> window_;
 
     MyPage* page() const { return window_->findChild<MyPage*>(); }
@@ -144,6 +147,16 @@ class TestMyPage : public QObject {
 
 private slots:
     void initTestCase() {
+        // The repository the page's version checks ask; its installer comes slowly, so that
+        // a download is still running while the list changes around it.
+        repository_.publish("photos", "3.0.0", "Viewer - photos");
+        repository_.addInstallers("photos", "3.0.0", "Viewer - photos", kPhotosInstaller);
+        QVERIFY(repository_.start({"--slow-download"}));
+        QFile env(workingFolder_.filePath("dart_zm.env"));
+        QVERIFY(env.open(QIODevice::WriteOnly));
+        env.write(("PUBLISH_TO=" + repository_.baseUrl() + "\n").toUtf8());
+        env.close();
+        QVERIFY(QDir::setCurrent(workingFolder_.path()));
         skarvel::setApplicationIdentity();
         QCoreApplication::setOrganizationName(QStringLiteral("ZelmorTest"));
         pkg_widgets::installThemeBridge();
@@ -309,11 +322,6 @@ private slots:
     // section and refreshing leave it running, a tile made again shows it, the file arrives.
     void downloadSurvivesFilterCollapseAndRefresh() {
         const QString file = QStringLiteral("Viewer - photos Installer-3.0.0.dmg");
-        const QByteArray bytes(20 * 1024, 'p');
-        RepositoryFixture slow;
-        slow.publish("photos", "3.0.0", "Viewer - photos");
-        slow.addInstallers("photos", "3.0.0", "Viewer - photos", bytes);
-        QVERIFY(slow.start({"--slow-download"}));
         QStringList opened;
         pkg_core_ui::ZMFileOpen::setOpener([&opened](const QString& path) {
             opened << path;
@@ -329,7 +337,8 @@ private slots:
         skarvel::DownloadModel& model = photos->view()->downloadButton()->model();
         QCOMPARE(&model, page()->downloads().find("photos", "3.0.0"));
         QSignalSpy finished(&model, &skarvel::DownloadModel::finished);
-        model.startInstaller(slow.baseUrl(), "photos", "3.0.0", file, "Viewer - photos", true);
+        model.startInstaller(repository_.baseUrl(), "photos", "3.0.0", file, "Viewer - photos",
+                             true);
         QTRY_VERIFY_WITH_TIMEOUT(model.progress() > 0, 15000);
 
         filter(QStringLiteral("ledger"));
@@ -346,10 +355,14 @@ private slots:
         QTRY_COMPARE(page()->scanGeneration(), 2);
         QVERIFY(model.isBusy());
         clickHeader(viewer);
-        // A new tile, before its version check has answered, shows the running download.
-        skarvel::DownloadButton* button = viewer->tiles().last()->view()->downloadButton();
+        // A new tile shows the running download at once: its check does not wait for the
+        // delay, and the ring is on screen as soon as the offer is.
+        AppWidget* again = viewer->tiles().last();
+        QVERIFY(!again->view()->versionCheck()->checkTimer().isActive());
+        skarvel::DownloadButton* button = again->view()->downloadButton();
         QCOMPARE(&button->model(), &model);
-        QVERIFY(button->indicator()->isVisibleTo(button));
+        QTRY_VERIFY(button->indicator()->isVisible());
+        QVERIFY(model.isBusy());
 
         QVERIFY(finished.wait(30000));
         pkg_core_ui::ZMFileOpen::setOpener({});
@@ -358,7 +371,7 @@ private slots:
         QCOMPARE(QFileInfo(path).fileName(), file);
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(written.readAll(), bytes);
+        QCOMPARE(written.readAll(), kPhotosInstaller);
         QCOMPARE(opened, QStringList{path});
         QCOMPARE(finished.at(0).at(2).toString(),
                  QStringLiteral("Saved %1 in Downloads").arg(file));
@@ -586,7 +599,8 @@ private slots:
         skarvel::FeedbackMailer mailer(
             skarvel::FeedbackData(QStringLiteral("noreply@skarvel.test"),
                                   QStringLiteral("feedback@skarvel.test"), {}),
-            {QStringLiteral("127.0.0.1"), socket_fixtures::closedPort(), QString(), 1000},
+            {QStringLiteral("127.0.0.1"), socket_fixtures::closedPort(), QString(), 1000, 30000,
+             QString()},
             folder.path());
         QList<skarvel::FeedbackMailer::Outcome> outcomes;
         QWidget footer;

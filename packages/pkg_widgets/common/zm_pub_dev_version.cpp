@@ -86,6 +86,13 @@ ZMPubDevVersion::ZMPubDevVersion(QWidget* parent, QWidget* trailing, bool showBu
     checkTimer_.start(delayMs());
 }
 
+void ZMPubDevVersion::checkNow() {
+    if (checkTimer_.isActive()) {
+        checkTimer_.stop();
+        runCheck();
+    }
+}
+
 void ZMPubDevVersion::runCheck() {
     QString base;
     try {

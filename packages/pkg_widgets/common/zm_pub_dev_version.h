@@ -55,6 +55,9 @@ public:
     QWidget* trailing() const { return trailing_; }
 
     void ON_DownloadClick();
+    // Checks now instead of after the delay (once only): a tile made again while its
+    // download runs shows the offer and the progress without waiting.
+    void checkNow();
 
 signals:
     // The check has ended (whatever it found).

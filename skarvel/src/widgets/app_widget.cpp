@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <QLabel>
+#include "models/download_model.h"
 #include "models/frequently_used_model.h"
 #include "pkg_application_scaffold/widgets/zm_message_bar.h"
 #include "pkg_core/extensions/string_extension.h"
@@ -169,6 +170,10 @@ AppWidgetView::AppWidgetView(AppWidgetController& controller, QWidget* parent)
     versionCheck_->setObjectName(controller.versionKey());
     connect(&controller, &AppWidgetController::latestVersionChanged, downloadButton_,
             &DownloadButton::setLatestVersion);
+    // The offer carries the ring: while this package downloads, no waiting for the delay.
+    if (downloadButton_->model().isBusy()) {
+        versionCheck_->checkNow();
+    }
     titleColumn->addWidget(versionCheck_, 0, Qt::AlignLeading);
     row->addLayout(titleColumn, 1);
 }
