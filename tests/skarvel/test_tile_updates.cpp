@@ -1,0 +1,231 @@
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+#include "../pkg_widgets/repository_fixture.h"
+#include "application/application_impl.h"
+#include "application/startup.h"
+#include "catalogue_fixture.h"
+#include "models/download_model.h"
+#include "pages/my_page.h"
+#include "pkg_core/filesystem/zm_paths.h"
+#include "pkg_core_ui/utils/zm_file_open.h"
+#include "pkg_local_services/services/cpu_architecture_service.h"
+#include "pkg_widgets/common/zm_pub_dev_version.h"
+#include "pkg_widgets/common/zm_theme_bridge.h"
+#include "pkg_widgets/services/zm_version_check.h"
+#include "pkg_widgets/widgets/blink_text.h"
+#include "pkg_widgets/widgets/zm_circular_progress_indicator.h"
+#include "pkg_widgets/widgets/zm_icon_button.h"
+#include "widgets/app_widget.h"
+#include "widgets/catalogue_section.h"
+#include "widgets/download_button.h"
+#include "widgets/refresh_area.h"
+
+using pkg_widgets::ZMPubDevVersion;
+using skarvel::AppWidget;
+using skarvel::CatalogueSection;
+using skarvel::DownloadButton;
+using skarvel::MyPage;
+
+namespace {
+
+// 30 KiB: the repository's slow download sends 1 KiB every 100 ms, so the transfer runs
+// for about three seconds, long enough to be seen under way.
+const QByteArray kInstaller(30 * 1024, 'i');
+
+QString downloads() {
+    return QDir::home().filePath(QStringLiteral("Downloads"));
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The packages whose version checks exist in the page now.
+QStringList checkedPackages(const QWidget* page) {
+    QStringList packages;
+    for (const ZMPubDevVersion* check : page->findChildren<ZMPubDevVersion*>()) {
+        packages << check->buildVersion().name();
+    }
+    packages.sort();
+    return packages;
+}
+
+}  // namespace
+
+// A tile, its version check and its download button working together on the real page,
+// against the demo repository, as the user meets them.
+class TestTileUpdates : public QObject {
+    Q_OBJECT
+
+    RepositoryFixture repository_;
+    QTemporaryDir workingFolder_;
+    QTemporaryDir tools_;
+    skarvel::ApplicationImpl application_;
+    CatalogueFixture fixture_;
+    std::unique_ptr<QWidget> window_;
+    QStringList opened_;
+
+    MyPage* page() const { return window_->findChild<MyPage*>(); }
+
+    static ZMPubDevVersion* versionCheckOf(const AppWidget* tile) {
+        return tile->view()->versionCheck();
+    }
+
+private slots:
+    void initTestCase() {
+        // The program itself is up to date; the footer's check asks for it.
+        repository_.publish("skarvel", "1.1.19", "Skarvel");
+        repository_.publish("tool_suite", "2.1.0", "Tools - suite");
+        repository_.addInstallers("tool_suite", "2.1.0", "Tools - suite", kInstaller);
+        repository_.publish("other", "1.0.0", "Tools - other");
+        repository_.publish("photos", "3.0.0", "Viewer - photos");
+        repository_.addInstallers("photos", "3.0.0", "Viewer - photos", kInstaller);
+        QVERIFY(repository_.start({"--slow-download"}));
+        QFile env(workingFolder_.filePath("dart_zm.env"));
+        QVERIFY(env.open(QIODevice::WriteOnly));
+        env.write(("PUBLISH_TO=" + repository_.baseUrl() + "\n").toUtf8());
+        env.close();
+        QVERIFY(QDir::setCurrent(workingFolder_.path()));
+
+        // An Intel machine, whatever this one is.
+        QFile uname(tools_.filePath(QStringLiteral("uname")));
+        QVERIFY(uname.open(QIODevice::WriteOnly));
+        uname.write("#!/bin/sh\necho x86_64\n");
+        uname.close();
+        QFile::setPermissions(uname.fileName(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", (tools_.path() + ":" + qgetenv("PATH")).toUtf8());
+        pkg_local_services::CpuArchitectureService::resetForTesting();
+
+        QVERIFY(QDir().mkpath(downloads()));
+        pkg_core::ZMPaths::resetForTesting();
+        pkg_core_ui::ZMFileOpen::setOpener([this](const QString& path) {
+            opened_ << path;
+            return true;
+        });
+        ZMPubDevVersion::setCheckDelayMs(0);
+
+        skarvel::setApplicationIdentity();
+        QCoreApplication::setOrganizationName(QStringLiteral("ZelmorTest"));
+        QSettings().clear();
+        pkg_widgets::installThemeBridge();
+
+        fixture_.add(QStringLiteral("Suite.app"), QStringLiteral("tool_suite"),
+                     QStringLiteral("Tools - suite"), QStringLiteral("2.0.0"));
+        fixture_.add(QStringLiteral("Other.app"), QStringLiteral("other"),
+                     QStringLiteral("Tools - other"), QStringLiteral("1.0.0"));
+        fixture_.add(QStringLiteral("Photos.app"), QStringLiteral("photos"),
+                     QStringLiteral("Viewer - photos"), QStringLiteral("1.0.0"));
+        window_.reset(skarvel::buildApplicationTree(application_, fixture_.root()));
+        window_->resize(600, 700);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    void cleanupTestCase() {
+        window_.reset();
+        repository_.stop();
+        pkg_core_ui::ZMFileOpen::setOpener({});
+        ZMPubDevVersion::setCheckDelayMs(5000);
+    }
+
+    // Only the expanded section's tiles check; the newer version reaches the download
+    // button through the check, and the button's download shows its progress.
+    void expandedTilesCheckAndOfferTheDownload() {
+        // Before anything is expanded only the footer checks (the program itself).
+        QCOMPARE(checkedPackages(page()), QStringList{QStringLiteral("skarvel")});
+
+        CatalogueSection* tools = page()->section(QStringLiteral("Tools"));
+        QTRY_VERIFY(tools->header()->isVisible() && tools->header()->height() > 0);
+        QTest::mouseClick(tools->header(), Qt::LeftButton);
+        QVERIFY(tools->isExpanded());
+        QCOMPARE(tools->tiles().size(), 2);
+        AppWidget* other = tools->tiles().at(0);
+        AppWidget* suite = tools->tiles().at(1);
+        QCOMPARE(suite->app().name(), QStringLiteral("tool_suite"));
+        QTRY_COMPARE(checkedPackages(page()), (QStringList{"other", "skarvel", "tool_suite"}));
+
+        // The suite is behind: its link, then its download button with the version found.
+        QTRY_VERIFY_WITH_TIMEOUT(versionCheckOf(suite)->link() != nullptr, 15000);
+        QCOMPARE(versionCheckOf(suite)->link()->text(), QStringLiteral("Download 2.1.0"));
+        QCOMPARE(suite->controller().latestVersion(), QStringLiteral("2.1.0"));
+        DownloadButton* button = suite->view()->downloadButton();
+        QCOMPARE(button->latestVersion(), QStringLiteral("2.1.0"));
+        QTRY_VERIFY(button->isVisible());
+        // The other one is up to date: checked, nothing offered.
+        QTRY_VERIFY_WITH_TIMEOUT(versionCheckOf(other)->check() != nullptr &&
+                                     versionCheckOf(other)->check()->isFinished(),
+                                 15000);
+        QCOMPARE(versionCheckOf(other)->check()->result().error, QString());
+        QVERIFY(versionCheckOf(other)->link() == nullptr);
+        QCOMPARE(other->controller().latestVersion(), QStringLiteral("1.0.0"));
+
+        // A slow download: the icon gives way to the ring with the percentage, then comes
+        // back.
+        QList<int> percents;
+        QObject watching;  // ends the connection with this function
+        connect(&button->model(), &skarvel::DownloadModel::changed, &watching,
+                [&percents, button] { percents << button->model().percent(); });
+        QSignalSpy finished(button, &DownloadButton::downloadFinished);
+        QTest::mouseClick(button->button(), Qt::LeftButton);
+        QTRY_VERIFY(button->indicator()->isVisible() && button->percentLabel()->isVisible());
+        QVERIFY(!button->button()->isVisible());
+        const QString shown = button->percentLabel()->text();
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{1,2} %$")).match(shown).hasMatch(),
+                 qPrintable(shown));
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(finished.at(0).at(1).toString(), QString());
+        const QString target = QDir(downloads()).filePath("Tools - suite Installer-2.1.0.dmg");
+        QCOMPARE(finished.at(0).at(0).toString(), target);
+        QTRY_VERIFY(button->button()->isVisible());
+        QVERIFY(!button->indicator()->isVisible());
+        QVERIFY(!button->percentLabel()->isVisible());
+        QCOMPARE(readFile(target), kInstaller);
+        QCOMPARE(opened_, QStringList{target});
+        // The share grew step by step while the bytes came.
+        QList<int> underWay;
+        std::copy_if(percents.begin(), percents.end(), std::back_inserter(underWay),
+                     [](int p) { return p > 0 && p < 100; });
+        QVERIFY2(underWay.size() >= 2, qPrintable(QString::number(underWay.size())));
+        QVERIFY(std::is_sorted(underWay.begin(), underWay.end()));
+
+        // Collapsed, the Viewer section made no tile and no check.
+        QVERIFY(!page()->section(QStringLiteral("Viewer"))->isExpanded());
+        QVERIFY(!checkedPackages(page()).contains(QStringLiteral("photos")));
+    }
+
+    // A refresh makes new checks: a version published meanwhile reaches the link and the
+    // download button.
+    void refreshChecksAgain() {
+        repository_.publish("tool_suite", "2.2.0", "Tools - suite");
+        repository_.addInstallers("tool_suite", "2.2.0", "Tools - suite", kInstaller);
+        CatalogueSection* tools = page()->section(QStringLiteral("Tools"));
+        QVERIFY(tools->isExpanded());
+        const QPointer<ZMPubDevVersion> before = versionCheckOf(tools->tiles().at(1));
+
+        QSignalSpy refreshed(page()->refreshArea(), &skarvel::RefreshArea::refreshFinished);
+        QTest::keyClick(window_.get(), Qt::Key_F5);
+        QVERIFY(refreshed.wait());
+        QCOMPARE(page()->scanGeneration(), 2);
+        QTRY_VERIFY(before.isNull());
+        AppWidget* suite = tools->tiles().at(1);
+        QCOMPARE(suite->app().name(), QStringLiteral("tool_suite"));
+        QTRY_VERIFY_WITH_TIMEOUT(versionCheckOf(suite)->link() != nullptr, 15000);
+        QCOMPARE(versionCheckOf(suite)->link()->text(), QStringLiteral("Download 2.2.0"));
+        QCOMPARE(suite->controller().latestVersion(), QStringLiteral("2.2.0"));
+        QCOMPARE(suite->view()->downloadButton()->latestVersion(), QStringLiteral("2.2.0"));
+        QVERIFY(!checkedPackages(page()).contains(QStringLiteral("photos")));
+    }
+};
+
+QTEST_MAIN(TestTileUpdates)
+#include "test_tile_updates.moc"
