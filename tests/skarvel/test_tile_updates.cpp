@@ -76,6 +76,14 @@ class TestTileUpdates : public QObject {
 
     MyPage* page() const { return window_->findChild<MyPage*>(); }
 
+    QString accessLog() const { return workingFolder_.filePath(QStringLiteral("access.log")); }
+
+    // The repository's answers to the version check of package so far.
+    int requests(const QString& package) const {
+        const QString target = QStringLiteral("GET /api/packages/%1 ").arg(package);
+        return int(QString::fromUtf8(readFile(accessLog())).split(u'\n').count(target + u'-'));
+    }
+
     static ZMPubDevVersion* versionCheckOf(const AppWidget* tile) {
         return tile->view()->versionCheck();
     }
@@ -89,7 +97,7 @@ private slots:
         repository_.publish("other", "1.0.0", "Tools - other");
         repository_.publish("photos", "3.0.0", "Viewer - photos");
         repository_.addInstallers("photos", "3.0.0", "Viewer - photos", kInstaller);
-        QVERIFY(repository_.start({"--slow-download"}));
+        QVERIFY(repository_.start({"--slow-download", "--access-log", accessLog()}));
         QFile env(workingFolder_.filePath("dart_zm.env"));
         QVERIFY(env.open(QIODevice::WriteOnly));
         env.write(("PUBLISH_TO=" + repository_.baseUrl() + "\n").toUtf8());
@@ -171,17 +179,17 @@ private slots:
 
         // A slow download: the icon gives way to the ring with the percentage, then comes
         // back.
-        QList<int> percents;
-        QObject watching;  // ends the connection with this function
-        connect(&button->model(), &skarvel::DownloadModel::changed, &watching,
-                [&percents, button] { percents << button->model().percent(); });
+        QStringList shown;  // the ring's texts while the bytes came
+        QObject watching;   // ends the connection with this function
+        connect(&button->model(), &skarvel::DownloadModel::changed, &watching, [&shown, button] {
+            if (button->percentLabel()->isVisible()) {
+                shown << button->percentLabel()->text();
+            }
+        });
         QSignalSpy finished(button, &DownloadButton::downloadFinished);
         QTest::mouseClick(button->button(), Qt::LeftButton);
         QTRY_VERIFY(button->indicator()->isVisible() && button->percentLabel()->isVisible());
         QVERIFY(!button->button()->isVisible());
-        const QString shown = button->percentLabel()->text();
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{1,2} %$")).match(shown).hasMatch(),
-                 qPrintable(shown));
         QVERIFY(finished.wait(30000));
         QCOMPARE(finished.at(0).at(1).toString(), QString());
         const QString target = QDir(downloads()).filePath("Tools - suite Installer-2.1.0.dmg");
@@ -191,16 +199,25 @@ private slots:
         QVERIFY(!button->percentLabel()->isVisible());
         QCOMPARE(readFile(target), kInstaller);
         QCOMPARE(opened_, QStringList{target});
-        // The share grew step by step while the bytes came.
+        // The percentage grew step by step while the bytes came.
         QList<int> underWay;
-        std::copy_if(percents.begin(), percents.end(), std::back_inserter(underWay),
-                     [](int p) { return p > 0 && p < 100; });
-        QVERIFY2(underWay.size() >= 2, qPrintable(QString::number(underWay.size())));
-        QVERIFY(std::is_sorted(underWay.begin(), underWay.end()));
+        for (const QString& text : std::as_const(shown)) {
+            const QRegularExpressionMatch match =
+                QRegularExpression(QStringLiteral("^(\\d{1,3}) %$")).match(text);
+            QVERIFY2(match.hasMatch(), qPrintable(text));
+            const int percent = match.captured(1).toInt();
+            if (percent > 0 && percent < 100 && !underWay.contains(percent)) {
+                underWay << percent;
+            }
+        }
+        QVERIFY2(underWay.size() >= 2, qPrintable(shown.join(u',')));
+        QVERIFY2(std::is_sorted(underWay.begin(), underWay.end()), qPrintable(shown.join(u',')));
 
         // Collapsed, the Viewer section made no tile and no check.
         QVERIFY(!page()->section(QStringLiteral("Viewer"))->isExpanded());
         QVERIFY(!checkedPackages(page()).contains(QStringLiteral("photos")));
+        QCOMPARE(requests("photos"), 0);
+        QCOMPARE(requests("tool_suite"), 1);
     }
 
     // A refresh makes new checks: a version published meanwhile reaches the link and the
@@ -224,6 +241,8 @@ private slots:
         QCOMPARE(suite->controller().latestVersion(), QStringLiteral("2.2.0"));
         QCOMPARE(suite->view()->downloadButton()->latestVersion(), QStringLiteral("2.2.0"));
         QVERIFY(!checkedPackages(page()).contains(QStringLiteral("photos")));
+        QCOMPARE(requests("photos"), 0);
+        QCOMPARE(requests("tool_suite"), 2);
     }
 };
 
