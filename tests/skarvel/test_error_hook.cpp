@@ -4,7 +4,6 @@
 #include <QtTest>
 
 #include <cstdio>
-#include <memory>
 #include <stdexcept>
 
 #include "application/error_report_handler.h"
@@ -19,9 +18,8 @@ using skarvel::ErrorReportMailer;
 
 namespace {
 
-// An object whose handler of its own events fails. (A throw through Qt's mouse
-// delivery would leave the toolkit's half-made event behind; a posted event goes through
-// the same notify and nothing else.)
+// An object whose handler of its own events fails. A posted event: a throw out of Qt's
+// mouse delivery leaks the event point Qt was delivering, and notify is the same for both.
 const QEvent::Type kFail = static_cast<QEvent::Type>(QEvent::User + 1);
 
 class Thrower : public QObject {
