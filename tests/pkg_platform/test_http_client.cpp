@@ -98,6 +98,25 @@ private slots:
         QVERIFY(downloads_->isValid());
     }
 
+    // The first requests of the process are made before libcurl is loaded: they wait for
+    // it, and a reply cancelled or destroyed meanwhile ends as it would later.
+    void requestsMadeFirstWaitForTheLibrary() {
+        HttpClient client(200);
+        HttpReply* found = client.get(base_ + "/api/packages/app");
+        HttpReply* cancelled = client.get(base_ + "/api/packages/app");
+        delete client.get(base_ + "/api/packages/app");
+        HttpReply* missing = client.get(base_ + "/api/packages/none");
+        cancelled->cancel();
+        QVERIFY(waitFor(found));
+        QVERIFY(waitFor(missing));
+        QVERIFY(waitFor(cancelled));
+        QCOMPARE(found->response().status, 200);
+        QCOMPARE(found->response().body, kPackageJson);
+        QCOMPARE(missing->response().status, 404);
+        QVERIFY(!cancelled->succeeded());
+        QCOMPARE(cancelled->errorText(), QStringLiteral("Cancelled"));
+    }
+
     void getAnswers_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("status");

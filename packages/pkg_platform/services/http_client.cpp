@@ -12,6 +12,7 @@
 
 #include <QPointer>
 
+#include "pkg_platform/common/curl_library.h"
 #include "pkg_platform/common/curl_worker.h"
 #include "pkg_platform/common/on_finished.h"
 #include "pkg_platform/utils/sha256.h"
@@ -462,7 +463,12 @@ HttpReply::~HttpReply() {
 }
 
 void HttpReply::cancel() {
-    if (transfer_ && !finished_) {
+    if (!transfer_) {
+        // Not started yet: libcurl is still loading.
+        cancelRequested_ = true;
+        return;
+    }
+    if (!finished_) {
         transfer_->discardOnCancel();
         transfer_->cancel();
         detail::CurlWorker::instance().wake();
@@ -493,27 +499,38 @@ HttpClient::HttpClient(int connectTimeoutMs, QObject* parent)
       connectTimeoutMs_(connectTimeoutMs),
       stallTimeoutMs_(defaultStallTimeoutMs()) {}
 
-HttpReply* HttpClient::start(HttpReply* reply, std::shared_ptr<detail::HttpTransfer> transfer) {
-    transfer->setConnectTimeout(connectTimeoutMs_);
-    transfer->setTotalTimeout(totalTimeoutMs_);
-    transfer->setFollowRedirects(followRedirects_);
-    transfer->setStallTimeoutMs(stallTimeoutMs_);
-    transfer->attach(reply);
-    reply->transfer_ = transfer;
-    detail::CurlWorker::instance().start(std::move(transfer));
+HttpReply* HttpClient::start(HttpReply* reply, std::function<void(detail::HttpTransfer&)> prepare) {
+    // The client's settings as they are now, even when the transfer is made later.
+    const int connectTimeoutMs = connectTimeoutMs_;
+    const int totalTimeoutMs = totalTimeoutMs_;
+    const bool followRedirects = followRedirects_;
+    const int stallTimeoutMs = stallTimeoutMs_;
+    detail::whenCurlLoaded(reply, [=, prepare = std::move(prepare)] {
+        auto transfer = std::make_shared<detail::HttpTransfer>(reply->method(), reply->url());
+        prepare(*transfer);
+        transfer->setConnectTimeout(connectTimeoutMs);
+        transfer->setTotalTimeout(totalTimeoutMs);
+        transfer->setFollowRedirects(followRedirects);
+        transfer->setStallTimeoutMs(stallTimeoutMs);
+        transfer->attach(reply);
+        reply->transfer_ = transfer;
+        if (reply->cancelRequested_) {
+            // Cancelled while libcurl loaded: the worker ends it before it connects.
+            transfer->discardOnCancel();
+            transfer->cancel();
+        }
+        detail::CurlWorker::instance().start(std::move(transfer));
+    });
     return reply;
 }
 
 HttpReply* HttpClient::get(const QString& url) {
-    auto* reply = new HttpReply(QStringLiteral("GET"), url, this);
-    return start(reply, std::make_shared<detail::HttpTransfer>(reply->method(), url));
+    return start(new HttpReply(QStringLiteral("GET"), url, this), [](detail::HttpTransfer&) {});
 }
 
 HttpReply* HttpClient::put(const QString& url, const QByteArray& body) {
-    auto* reply = new HttpReply(QStringLiteral("PUT"), url, this);
-    auto transfer = std::make_shared<detail::HttpTransfer>(reply->method(), url);
-    transfer->setUpload(body);
-    return start(reply, std::move(transfer));
+    return start(new HttpReply(QStringLiteral("PUT"), url, this),
+                 [body](detail::HttpTransfer& transfer) { transfer.setUpload(body); });
 }
 
 QString HttpClient::partialPath(const QString& targetPath) {
@@ -537,10 +554,10 @@ int HttpClient::removeStalePartials(const QString& folder, int maxAgeDays) {
 
 HttpReply* HttpClient::download(const QString& url, const QString& targetPath,
                                 const QString& expectedSha256) {
-    auto* reply = new HttpReply(QStringLiteral("GET"), url, this);
-    auto transfer = std::make_shared<detail::HttpTransfer>(reply->method(), url);
-    transfer->setTarget(targetPath, expectedSha256);
-    return start(reply, std::move(transfer));
+    return start(new HttpReply(QStringLiteral("GET"), url, this),
+                 [targetPath, expectedSha256](detail::HttpTransfer& transfer) {
+                     transfer.setTarget(targetPath, expectedSha256);
+                 });
 }
 
 }  // namespace pkg_platform

@@ -61,6 +61,7 @@ private:
     QString method_;
     QString url_;
     bool finished_ = false;
+    bool cancelRequested_ = false;
     bool succeeded_ = false;
     QString errorText_;
     HttpResponse response_;
@@ -121,7 +122,9 @@ public:
     static int removeStalePartials(const QString& folder, int maxAgeDays = 7);
 
 private:
-    HttpReply* start(HttpReply* reply, std::shared_ptr<detail::HttpTransfer> transfer);
+    // Makes and starts the reply's transfer once libcurl is loaded; prepare sets what the
+    // kind of request needs.
+    HttpReply* start(HttpReply* reply, std::function<void(detail::HttpTransfer&)> prepare);
     int connectTimeoutMs_;
     int totalTimeoutMs_ = 0;
     bool followRedirects_ = false;

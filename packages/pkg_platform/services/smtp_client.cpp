@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+#include "pkg_platform/common/curl_library.h"
 #include "pkg_platform/common/curl_worker.h"
 #include "pkg_platform/common/on_finished.h"
 
@@ -408,14 +409,16 @@ SmtpClient::SmtpClient(QObject* parent) : QObject(parent) {}
 
 SmtpReply* SmtpClient::send(const SmtpSettings& settings, const MailMessage& message) {
     auto* reply = new SmtpReply(this);
-    auto transfer = std::make_shared<detail::SmtpTransfer>(settings, reply);
-    reply->transfer_ = transfer;
-    const QString problem = transfer->prepare(message);
-    if (!problem.isEmpty()) {
-        transfer->fail(problem);
-        return reply;
-    }
-    detail::CurlWorker::instance().start(std::move(transfer));
+    detail::whenCurlLoaded(reply, [reply, settings, message] {
+        auto transfer = std::make_shared<detail::SmtpTransfer>(settings, reply);
+        reply->transfer_ = transfer;
+        const QString problem = transfer->prepare(message);
+        if (!problem.isEmpty()) {
+            transfer->fail(problem);
+            return;
+        }
+        detail::CurlWorker::instance().start(std::move(transfer));
+    });
     return reply;
 }
 
