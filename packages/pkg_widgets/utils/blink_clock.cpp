@@ -33,12 +33,23 @@ void BlinkClock::setTimeSourceForTesting(std::function<qint64()> source) {
 void BlinkClock::tick() {
     ++ticks_;
     bool needed = false;
+    // Texts mostly share one window: look at each window once a tick.
+    const QWidget* lastWindow = nullptr;
+    bool lastWindowSeen = false;
     for (BlinkText* text : texts_) {
-        if (!canBeSeen(text)) {
+        if (!text->isVisible()) {
+            continue;
+        }
+        const QWidget* window = text->window();
+        if (window != lastWindow) {
+            lastWindow = window;
+            lastWindowSeen = windowCanBeSeen(window);
+        }
+        if (!lastWindowSeen) {
             continue;
         }
         // Also the last frame of a text that has just stopped blinking.
-        if (text->currentColor() != text->paintedColor()) {
+        if (text->needsNewFrame()) {
             text->update();
         }
         needed = needed || text->isBlinking();
@@ -73,10 +84,10 @@ void BlinkClock::reconsider() {
 }
 
 bool BlinkClock::canBeSeen(const QWidget* text) {
-    if (!text->isVisible()) {
-        return false;
-    }
-    const QWidget* window = text->window();
+    return text->isVisible() && windowCanBeSeen(text->window());
+}
+
+bool BlinkClock::windowCanBeSeen(const QWidget* window) {
     const QWindow* handle = window->windowHandle();
     return handle != nullptr && handle->isExposed() &&
            !(window->windowState() & Qt::WindowMinimized);

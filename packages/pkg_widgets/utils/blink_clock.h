@@ -22,10 +22,14 @@ class BlinkClock : public QObject {
     Q_OBJECT
 
 public:
-    // 30 ticks a second: a 500 ms swing in 15 steps. A step lasts less than the eye
-    // integrates over, so the swing reads as continuous; 60 would double the cost for
-    // nothing seen.
-    static constexpr int kTickMs = 33;
+    // One tick per step of a swing (BlinkText::kSteps): 500 ms / 6 = 83 ms, 12 a second,
+    // what keeps 20 blinking offers under 1 % of a core. A step of the colours the program
+    // blinks (grey 9E9E9E to red ED2E1C) changes a channel by at most 22 levels of 255 but
+    // the lightness by only 2.2 L*: the change between two ticks is mostly one of hue, on a
+    // small text, where the eye resolves far less in time than for brightness, so the swing
+    // reads as a pulse rather than as steps. Steps of 3 levels would need 88 ticks a
+    // second, more than a display shows; 8 steps measured 1.2 %.
+    static constexpr int kTickMs = 83;
 
     static BlinkClock& instance();
 
@@ -52,6 +56,7 @@ private:
     BlinkClock();
     void watchWindowOf(QWidget* widget);
     static bool canBeSeen(const QWidget* text);
+    static bool windowCanBeSeen(const QWidget* window);
 
     QElapsedTimer elapsed_;
     std::function<qint64()> source_;

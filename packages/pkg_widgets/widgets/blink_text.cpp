@@ -57,14 +57,23 @@ int BlinkText::counter() const {
     return t < kDuration ? 0 : int((t - kDuration) / (2 * kDuration)) + 1;
 }
 
-QColor BlinkText::currentColor() const {
+int BlinkText::step() const {
     const qint64 phase = elapsed() % (2 * kDuration);
-    const double progress =
-        double(phase <= kDuration ? phase : 2 * kDuration - phase) / double(kDuration);
+    const qint64 fromBegin = phase <= kDuration ? phase : 2 * kDuration - phase;
+    // The nearest step, so that a tick a little late or early shows the colour meant.
+    return int((fromBegin * kSteps + kDuration / 2) / kDuration);
+}
+
+QColor BlinkText::colorAt(int step) const {
+    const double progress = double(step) / double(kSteps);
     return QColor(interpolate(begin_.red(), end_.red(), progress),
                   interpolate(begin_.green(), end_.green(), progress),
                   interpolate(begin_.blue(), end_.blue(), progress),
                   interpolate(begin_.alpha(), end_.alpha(), progress));
+}
+
+QColor BlinkText::currentColor() const {
+    return colorAt(step());
 }
 
 void BlinkText::render() {
@@ -84,10 +93,29 @@ QSize BlinkText::minimumSizeHint() const {
 }
 
 void BlinkText::paintEvent(QPaintEvent*) {
-    painted_ = currentColor();
+    const int current = step();
+    painted_ = colorAt(current);
+    paintedStep_ = current;
+    const qreal ratio = devicePixelRatioF();
+    if (framesFont_ != font() || framesRatio_ != ratio) {
+        frames_.assign(kSteps + 1, QPixmap());
+        framesFont_ = font();
+        framesRatio_ = ratio;
+        framesSize_ = sizeHint();
+    }
+    QPixmap& frame = frames_[std::size_t(current)];
+    const QSize size = framesSize_;
+    if (frame.isNull()) {
+        frame = QPixmap(size * ratio);
+        frame.setDevicePixelRatio(ratio);
+        frame.fill(Qt::transparent);
+        QPainter painter(&frame);
+        painter.setFont(font());
+        painter.setPen(painted_);
+        painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignLeft | Qt::AlignVCenter, text_);
+    }
     QPainter painter(this);
-    painter.setPen(painted_);
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text_);
+    painter.drawPixmap(0, (height() - size.height()) / 2, frame);
 }
 
 void BlinkText::showEvent(QShowEvent* event) {

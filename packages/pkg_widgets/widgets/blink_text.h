@@ -3,7 +3,11 @@
 #include "pkg_themes/theme_data/zm_text_style.h"
 
 #include <QColor>
+#include <QFont>
+#include <QPixmap>
 #include <QWidget>
+
+#include <vector>
 
 namespace pkg_widgets {
 
@@ -16,6 +20,9 @@ class BlinkText : public QWidget {
 
 public:
     static constexpr int kDuration = 500;
+    // A swing passes through kSteps + 1 colours, begin and end included; see
+    // BlinkClock::kTickMs for why this number.
+    static constexpr int kSteps = 6;
 
     BlinkText(QString text, pkg_themes::ZMTextStyle style, QColor beginColor, QColor endColor,
               int repeat = 0, QWidget* parent = nullptr);
@@ -27,6 +34,8 @@ public:
     QColor currentColor() const;
     // The colour of the last paint.
     QColor paintedColor() const { return painted_; }
+    // The colour has moved on since the last paint.
+    bool needsNewFrame() const { return step() != paintedStep_; }
     // False once a repeat count has run out.
     bool isBlinking() const;
 
@@ -51,7 +60,18 @@ private:
     QColor end_;
     int repeat_;
     qint64 start_;
+    // How far the swing is, in steps from the begin colour: 0 to kSteps.
+    int step() const;
+    QColor colorAt(int step) const;
+
     QColor painted_;
+    int paintedStep_ = -1;
+    // The text drawn in each step's colour, made when first needed: a frame of the blinking
+    // is then one copy instead of laying out and rasterising the glyphs again.
+    std::vector<QPixmap> frames_;
+    QFont framesFont_;
+    qreal framesRatio_ = 0;
+    QSize framesSize_;
 };
 
 }  // namespace pkg_widgets
