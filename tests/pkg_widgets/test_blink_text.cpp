@@ -1,7 +1,9 @@
 #include "pkg_widgets/utils/blink_clock.h"
 #include "pkg_widgets/widgets/blink_text.h"
 
+#include <QImage>
 #include <QPaintEvent>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -66,6 +68,8 @@ private slots:
     void swingsBetweenTheColours();
     void repeatCountStopsTheBlinking_data();
     void repeatCountStopsTheBlinking();
+    void framesShowTheCurrentColour_data();
+    void framesShowTheCurrentColour();
     void aTickRepaintsOnlyTheText();
     void ticksOnlyWhileTheWindowCanBeSeen();
     void noTicksOnceNothingBlinks();
@@ -145,6 +149,43 @@ void TestBlinkText::repeatCountStopsTheBlinking() {
     now_ += 10000;
     QCOMPARE(text.currentColor(), kBegin);
     QCOMPARE(text.counter(), stopsAfter);
+}
+
+void TestBlinkText::framesShowTheCurrentColour_data() {
+    QTest::addColumn<QList<int>>("times");
+    QTest::newRow("begin") << QList<int>{0};
+    QTest::newRow("half way") << QList<int>{250};
+    QTest::newRow("end") << QList<int>{500};
+    // Frames are kept per colour: coming back to one must not show another.
+    QTest::newRow("end, then back to the begin") << QList<int>{500, 500};
+    QTest::newRow("half way, end, half way back") << QList<int>{250, 250, 250};
+}
+
+// The glyphs' fully covered pixels carry the colour of the moment, and only that one.
+void TestBlinkText::framesShowTheCurrentColour() {
+    QFETCH(QList<int>, times);
+    BlinkText text(QStringLiteral("Download 2.0.0"), caption(), kBegin, kEnd);
+    text.resize(text.sizeHint());
+    QSet<QRgb> shown;
+    for (int ms : times) {
+        now_ += ms;
+        const QImage image = text.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        shown.clear();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) == 255) {
+                    shown.insert(image.pixel(x, y));
+                }
+            }
+        }
+    }
+    const QColor expected = text.currentColor();
+    QVERIFY(shown.contains(expected.rgba()));
+    for (const QColor& other : {kBegin, kEnd, QColor(197, 102, 93)}) {
+        if (other != expected) {
+            QVERIFY(!shown.contains(other.rgba()));
+        }
+    }
 }
 
 void TestBlinkText::aTickRepaintsOnlyTheText() {
