@@ -493,6 +493,15 @@ private slots:
         QTest::newRow("a name starting with 127.") << "http://127.evil.example" << false;
         QTest::newRow("a name ending in an address") << "http://127.0.0.1.evil.example" << false;
         QTest::newRow("another address") << "http://10.0.0.1" << false;
+        QTest::newRow("IPv6 loopback written long") << "http://[0:0:0:0:0:0:0:1]" << true;
+        QTest::newRow("IPv4-mapped loopback") << "http://[::ffff:127.0.0.1]" << true;
+        QTest::newRow("IPv4-mapped elsewhere") << "http://[::ffff:10.0.0.1]" << false;
+        QTest::newRow("another IPv6 address") << "http://[::2]" << false;
+        QTest::newRow("a short IPv4 form") << "http://127.1" << true;
+        QTest::newRow("a number past 255") << "http://127.0.0.256" << false;
+        QTest::newRow("an octal IPv4 form") << "http://0177.0.0.1" << true;
+        QTest::newRow("IPv4 as one number") << "http://2130706433" << true;
+        QTest::newRow("IPv4-mapped in hexadecimal") << "http://[::FFFF:7f00:1]" << true;
     }
     void mayOpenFrom() {
         QFETCH(QString, base);

@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -113,7 +114,11 @@ ZMAbout::ZMAbout(QString applicationName, QString legalName, QWidget* parent)
     setObjectName(QStringLiteral("ZMAbout"));
     auto* logo = new QLabel;
     logo->setObjectName(QStringLiteral("AboutLogo"));
-    const QPixmap pixmap(QString::fromLatin1(kLogoResource));
+    // Read as the PNG it is: asked to guess, Qt loads every image format plugin first,
+    // milliseconds of the start before the first frame.
+    QImageReader reader(QString::fromLatin1(kLogoResource), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QPixmap pixmap = QPixmap::fromImage(reader.read());
     const qreal ratio = devicePixelRatioF();
     QPixmap scaled = pixmap.scaledToWidth(qRound(kLogoWidth * ratio), Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(ratio);

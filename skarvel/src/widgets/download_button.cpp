@@ -1,7 +1,6 @@
 #include "download_button.h"
 
 #include <QHBoxLayout>
-#include <QHostAddress>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -27,6 +26,40 @@
 
 namespace skarvel {
 
+namespace {
+
+// A dotted IPv4 address in 127.0.0.0/8, as QUrl writes an address host (four decimal
+// numbers up to 255).
+bool isLoopbackIpv4(QStringView host) {
+    const auto parts = host.split(u'.');
+    if (parts.size() != 4) {
+        return false;
+    }
+    for (QStringView part : parts) {
+        bool ok = false;
+        if (part.isEmpty() || part.size() > 3 || part.toUInt(&ok) > 255 || !ok) {
+            return false;
+        }
+    }
+    return parts.first() == u"127";
+}
+
+// QUrl gives an IPv6 host in its shortest lower-case form: the loopback address, or an
+// IPv4-mapped one of 127.0.0.0/8. The program no longer loads Qt's network module at
+// start for QHostAddress alone.
+bool isLoopbackAddress(const QString& host) {
+    if (host == u"::1") {
+        return true;
+    }
+    constexpr QStringView kMapped = u"::ffff:";
+    if (host.startsWith(kMapped)) {
+        return isLoopbackIpv4(QStringView(host).mid(kMapped.size()));
+    }
+    return isLoopbackIpv4(host);
+}
+
+}  // namespace
+
 bool DownloadButton::mayOpenFrom(const QString& base) {
     const QUrl url(base);
     if (url.scheme() == QLatin1String("https")) {
@@ -37,8 +70,7 @@ bool DownloadButton::mayOpenFrom(const QString& base) {
     if (host == QLatin1String("localhost")) {
         return true;
     }
-    QHostAddress address;
-    return address.setAddress(host) && address.isLoopback();
+    return isLoopbackAddress(host);
 }
 
 DownloadButton::DownloadButton(AppInfo appInfo, QString latestVersion, QWidget* parent)
