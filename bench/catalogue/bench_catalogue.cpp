@@ -1,13 +1,19 @@
 // The catalogue page with 1,000 applications in 60 groups, offscreen: building the page with
 // every section collapsed, expanding the largest section, and a filter report up to the
-// repainted window. Each figure includes the layout and one full repaint of the window.
+// repainted window (each figure includes the layout and one full repaint of the window);
+// and the longest stall of the UI thread while the list is refreshed.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFuture>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -42,14 +48,16 @@ struct Catalogue {
     }
 };
 
-// A window of the program on an empty folder; the benchmark hands it the applications.
+// A window of the program on an empty folder, the benchmark handing it the applications, or
+// on the given one.
 struct Window {
     skarvel::ApplicationImpl application;
     QTemporaryDir empty;
     std::unique_ptr<QWidget> window;
 
-    Window() {
-        window.reset(skarvel::buildApplicationTree(application, empty.path()));
+    explicit Window(const QString& folder = QString()) {
+        window.reset(
+            skarvel::buildApplicationTree(application, folder.isEmpty() ? empty.path() : folder));
         window->resize(800, 900);
         window->show();
         settle();
@@ -119,9 +127,48 @@ void BM_FilterToRepaint(benchmark::State& state) {
     }
 }
 
+// A refresh of the shown list of 1,000 applications: the iteration's time is the request
+// until the new list is shown; longest_stall_ms the longest the UI thread was busy in one go
+// meanwhile and for the repaint after it, seen as a late beat of a 1 ms heartbeat.
+void BM_RefreshStall(benchmark::State& state) {
+    Window window(Catalogue::instance().folder.path());
+    if (window.page()->sections().size() != 60) {
+        state.SkipWithError("expected 60 sections");
+        return;
+    }
+    qint64 longestUs = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        QTimer beat;
+        beat.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&beat, &QTimer::timeout, &beat, [&] {
+            const qint64 now = clock.nsecsElapsed() / 1000;
+            longestUs = std::max(longestUs, now - last - 1000);
+            last = now;
+        });
+        beat.start(1);
+        const QFuture<void> shown = window.page()->ON_Refresh();
+        while (!shown.isFinished()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        state.PauseTiming();
+        // The repaint of the new list comes on the next turns of the loop.
+        const qint64 until = clock.elapsed() + 100;
+        while (clock.elapsed() < until) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+        beat.stop();
+        state.ResumeTiming();
+    }
+    state.counters["longest_stall_ms"] = double(longestUs) / 1000.0;
+}
+
 BENCHMARK(BM_BuildCollapsed)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ExpandLargestSection)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_FilterToRepaint)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_RefreshStall)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
