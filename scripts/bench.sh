@@ -8,7 +8,8 @@ scripts/install-deps.sh
 cmake --preset bench >/dev/null
 cmake --build --preset bench
 
-results=build/bench/results
+# Absolute: a benchmark may change its working folder (bench_updates does).
+results=$PWD/build/bench/results
 rm -rf "$results"
 mkdir -p "$results"
 failed=()

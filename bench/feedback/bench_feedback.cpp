@@ -81,9 +81,17 @@ struct Program {
         settle();
     }
 
-    static Program& instance() {
-        static Program program;
+    // Made by the first benchmark that needs it; main ends it while the application exists
+    // (widgets outliving QApplication crash the exit).
+    static std::unique_ptr<Program>& slot() {
+        static std::unique_ptr<Program> program;
         return program;
+    }
+    static Program& instance() {
+        if (!slot()) {
+            slot() = std::make_unique<Program>();
+        }
+        return *slot();
     }
 };
 
@@ -185,5 +193,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Program::slot().reset();
     return 0;
 }
