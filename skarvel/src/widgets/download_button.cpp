@@ -45,8 +45,8 @@ bool isLoopbackIpv4(QStringView host) {
 }
 
 // QUrl gives an IPv6 host in its shortest lower-case form: the loopback address, or an
-// IPv4-mapped one of 127.0.0.0/8. The program no longer loads Qt's network module at
-// start for QHostAddress alone.
+// IPv4-mapped one of 127.0.0.0/8. Decided here rather than by QHostAddress, so that Qt's
+// network module is not loaded at start for this alone.
 bool isLoopbackAddress(const QString& host) {
     if (host == u"::1") {
         return true;
