@@ -17,6 +17,7 @@
 
 #include <memory>
 
+#include "../event_wait.h"
 #include "application/application_impl.h"
 #include "application/startup.h"
 #include "pages/my_page.h"
@@ -150,15 +151,10 @@ void BM_RefreshStall(benchmark::State& state) {
         });
         beat.start(1);
         const QFuture<void> shown = window.page()->ON_Refresh();
-        while (!shown.isFinished()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        }
+        bench::waitUntil([&shown] { return shown.isFinished(); });
         state.PauseTiming();
         // The repaint of the new list comes on the next turns of the loop.
-        const qint64 until = clock.elapsed() + 100;
-        while (clock.elapsed() < until) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        }
+        bench::runEventsFor(100);
         beat.stop();
         state.ResumeTiming();
     }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "../event_wait.h"
 #include "application/application_impl.h"
 #include "application/my_app.h"
 #include "application/startup.h"
@@ -57,11 +58,7 @@ struct Program {
         window->repaint();
     }
 
-    void waitFor(const std::function<bool()>& done) const {
-        while (!done()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        }
-    }
+    void waitFor(const std::function<bool()>& done) const { bench::waitUntil(done); }
 
     void open() {
         overlay()->controller()->show([](const pkg_feedback::UserFeedback&) {});
