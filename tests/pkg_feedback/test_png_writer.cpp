@@ -101,6 +101,9 @@ void TestPngWriter::decodesToTheSamePixels_data() {
     QImage clear(QSize(40, 3), QImage::Format_ARGB32_Premultiplied);
     clear.fill(Qt::transparent);
     QTest::newRow("fully transparent") << clear;
+    // Tall enough to be deflated in two bands, split evenly and unevenly.
+    QTest::newRow("two bands") << sample(QSize(97, 600), QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("two bands, odd height") << sample(QSize(64, 257), QImage::Format_RGB32);
 }
 
 void TestPngWriter::decodesToTheSamePixels() {

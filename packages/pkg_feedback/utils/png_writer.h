@@ -6,8 +6,9 @@ class QImage;
 
 namespace pkg_feedback {
 
-// Writes an image as a standard 8-bit RGBA PNG, built for speed over size: one fixed row
-// filter and a low deflate level. Qt's own writer lets libpng try every filter on every row
+// Writes an image as a standard 8-bit RGBA PNG, built for speed over size: no row filter, a
+// low deflate level, and a large image deflated in two bands on two cores (zlib; the PNG
+// container is a few fixed bytes). Qt's own writer lets libpng try every filter on every row
 // and is several times slower on a 3x screenshot for a file only a third smaller.
 class PngWriter {
 public:
