@@ -18,8 +18,9 @@ elseif(UNIX)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
     # dpkg-shlibdeps names the packages of the libraries the program links; Qt's platform
-    # plugins are loaded at run time, so they are named here.
+    # plugins and libcurl (with its TLS library) are loaded at run time, so they are named
+    # here.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libcurl4, libssl3")
 endif()
 include(CPack)
