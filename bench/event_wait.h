@@ -2,9 +2,11 @@
 
 // Waiting in a benchmark's UI thread without taking a core from the work being measured:
 // processEvents() with a time limit never sleeps, so a loop around it spins.
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace bench {
@@ -31,5 +33,27 @@ inline void runEventsFor(int ms) {
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+// A 1 ms heartbeat on the UI thread while it lives: any longer gap between two beats is
+// time the event loop was busy. Keeps the longest gap seen in longestUs.
+class StallMeter {
+public:
+    explicit StallMeter(qint64& longestUs) : longestUs_(longestUs) {
+        clock_.start();
+        beat_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&beat_, &QTimer::timeout, &beat_, [this] {
+            const qint64 now = clock_.nsecsElapsed() / 1000;
+            longestUs_ = std::max(longestUs_, now - last_ - 1000);
+            last_ = now;
+        });
+        beat_.start(1);
+    }
+
+private:
+    qint64& longestUs_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    QTimer beat_;
+};
 
 }  // namespace bench

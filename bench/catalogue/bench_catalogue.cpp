@@ -139,23 +139,14 @@ void BM_RefreshStall(benchmark::State& state) {
     }
     qint64 longestUs = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        QTimer beat;
-        beat.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&beat, &QTimer::timeout, &beat, [&] {
-            const qint64 now = clock.nsecsElapsed() / 1000;
-            longestUs = std::max(longestUs, now - last - 1000);
-            last = now;
-        });
-        beat.start(1);
-        const QFuture<void> shown = window.page()->ON_Refresh();
-        bench::waitUntil([&shown] { return shown.isFinished(); });
-        state.PauseTiming();
-        // The repaint of the new list comes on the next turns of the loop.
-        bench::runEventsFor(100);
-        beat.stop();
+        {
+            bench::StallMeter meter(longestUs);
+            const QFuture<void> shown = window.page()->ON_Refresh();
+            bench::waitUntil([&shown] { return shown.isFinished(); });
+            state.PauseTiming();
+            // The repaint of the new list comes on the next turns of the loop.
+            bench::runEventsFor(100);
+        }
         state.ResumeTiming();
     }
     state.counters["longest_stall_ms"] = double(longestUs) / 1000.0;

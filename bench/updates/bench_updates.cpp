@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "../event_wait.h"
 #include "models/download_model.h"
 #include "pkg_core/filesystem/zm_paths.h"
 #include "pkg_core/vo/zm_build_version.h"
@@ -128,22 +129,10 @@ void BM_TwoHundredChecks(benchmark::State& state) {
                                  }
                              });
         }
-        // A 1 ms heartbeat: any longer gap between beats is time the loop was busy.
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        QTimer beat;
-        beat.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&beat, &QTimer::timeout, &beat, [&] {
-            const qint64 now = clock.nsecsElapsed() / 1000;
-            longestStallUs = std::max(longestStallUs, now - last - 1000);
-            last = now;
-        });
-        beat.start(1);
+        bench::StallMeter meter(longestStallUs);
         // A real event loop that sleeps between events: processEvents() with a time would
         // spin and take a core from the transfers.
         loop.exec();
-        beat.stop();
     }
     state.counters["longest_stall_ms"] = double(longestStallUs) / 1000.0;
     // Every check must be answered: a failure here is a connection that was dropped.

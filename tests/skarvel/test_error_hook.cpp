@@ -8,6 +8,7 @@
 
 #include "application/error_report_handler.h"
 #include "application/skarvel_application.h"
+#include "error_stream.h"
 #include "pkg_core_ui/utils/platform_util.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "services/error_report_mailer.h"
@@ -33,33 +34,6 @@ protected:
             throw std::runtime_error("Bad state: thrown in an event handler");
         }
     }
-};
-
-// What the handler writes to standard error.
-class ErrorLines {
-public:
-    ErrorLines() : file_(std::tmpfile()) { ErrorReportHandler::setErrorStream(file_); }
-    ~ErrorLines() {
-        ErrorReportHandler::setErrorStream(nullptr);
-        std::fclose(file_);
-    }
-    ErrorLines(const ErrorLines&) = delete;
-    ErrorLines& operator=(const ErrorLines&) = delete;
-
-    QStringList lines() const {
-        std::fflush(file_);
-        std::rewind(file_);
-        QByteArray bytes;
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0) {
-            bytes.append(buffer, qsizetype(n));
-        }
-        return QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts);
-    }
-
-private:
-    std::FILE* file_;
 };
 
 }  // namespace
@@ -93,7 +67,7 @@ private slots:
             &window, [](QObject*) { return ReportMailRelay::addresses(); });
         ErrorReportHandler::setMainWindow(&window);
         Thrower thrower;
-        ErrorLines errors;
+        ErrorStream errors;
         QSignalSpy finished(&mailer, &ErrorReportMailer::finished);
 
         QCoreApplication::postEvent(&thrower, new QEvent(kFail));
@@ -131,16 +105,7 @@ private slots:
         const quint16 port = relay_.start(relay);
         QVERIFY(port != 0);
         QTemporaryDir work;
-        QFile env(work.filePath(QStringLiteral("dart_zm.env")));
-        QVERIFY(env.open(QIODevice::WriteOnly));
-        // The repository is a closed port, so the footer's check stays on this machine.
-        env.write(QStringLiteral("SMTP_HOST=127.0.0.1\nSMTP_PORT=%1\nSMTP_CA_FILE=%2\n"
-                                 "PUBLISH_TO=http://127.0.0.1:%3\n")
-                      .arg(port)
-                      .arg(relay_.authority(QStringLiteral("test-ca.pem")))
-                      .arg(socket_fixtures::closedPort())
-                      .toUtf8());
-        env.close();
+        QVERIFY(relay_.writeEnvironment(work.filePath(QStringLiteral("dart_zm.env")), port));
 
         QTemporaryDir applications;
         QProcess program;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "application/error_report_handler.h"
+#include "error_stream.h"
 #include "pkg_core_ui/navigation/navigator_key.h"
 #include "pkg_core_ui/utils/platform_util.h"
 #include "pkg_feedback/services/screenshot_controller.h"
@@ -24,36 +25,6 @@ using skarvel::FeedbackData;
 namespace {
 
 enum class Window { NotYetMade, Gone, KeyHolderGone, WithoutAddresses };
-
-// What the handler writes to standard error, read back from a temporary file.
-class ErrorStream {
-public:
-    ErrorStream() : file_(std::tmpfile()) { ErrorReportHandler::setErrorStream(file_); }
-    ~ErrorStream() {
-        ErrorReportHandler::setErrorStream(nullptr);
-        std::fclose(file_);
-    }
-    ErrorStream(const ErrorStream&) = delete;
-    ErrorStream& operator=(const ErrorStream&) = delete;
-
-    QStringList lines() const {
-        std::fflush(file_);
-        std::rewind(file_);
-        QByteArray bytes;
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0) {
-            bytes.append(buffer, static_cast<qsizetype>(n));
-        }
-        std::fseek(file_, 0, SEEK_END);
-        QStringList lines = QString::fromUtf8(bytes).split(u'\n');
-        lines.removeLast();
-        return lines;
-    }
-
-private:
-    std::FILE* file_;
-};
 
 }  // namespace
 

@@ -49,16 +49,7 @@ class TestPageFeedback : public QObject {
     // The program's window, its mails going to the relay on port as dart_zm.env in the
     // working folder says.
     void open(quint16 port) {
-        QFile env(QStringLiteral("dart_zm.env"));
-        QVERIFY(env.open(QIODevice::WriteOnly));
-        // The repository is a closed port: the footer's check stays on this machine.
-        env.write(QStringLiteral("SMTP_HOST=127.0.0.1\nSMTP_PORT=%1\nSMTP_CA_FILE=%2\n"
-                                 "PUBLISH_TO=http://127.0.0.1:%3\n")
-                      .arg(port)
-                      .arg(relay_.authority(QStringLiteral("test-ca.pem")))
-                      .arg(socket_fixtures::closedPort())
-                      .toUtf8());
-        env.close();
+        QVERIFY(relay_.writeEnvironment(QStringLiteral("dart_zm.env"), port));
         window_.reset(skarvel::buildApplicationTree(application_, fixture_.root()));
         window_->resize(600, 700);
         window_->show();

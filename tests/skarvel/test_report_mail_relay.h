@@ -51,12 +51,29 @@ public:
 
     pkg_platform::SmtpSettings settings(quint16 port, const QString& authority = "test-ca.pem",
                                         int replyTimeoutMs = 10000) const {
-        return {QStringLiteral("127.0.0.1"), port, cert(authority), replyTimeoutMs, 30000, QString()};
+        return {
+            QStringLiteral("127.0.0.1"), port, cert(authority), replyTimeoutMs, 30000, QString()};
     }
 
     // The path of one of the PEM files made by prepare(): "test-ca.pem" (the relay's
     // certificate comes from it) or "other-ca.pem".
     QString authority(const QString& name) const { return cert(name); }
+
+    // Writes the dart_zm.env that sends the program's mail to the relay on port, as a user
+    // would. The repository is a closed port, so the footer's check stays on this machine.
+    bool writeEnvironment(const QString& path, quint16 port) const {
+        QFile env(path);
+        if (!env.open(QIODevice::WriteOnly)) {
+            return false;
+        }
+        env.write(QStringLiteral("SMTP_HOST=127.0.0.1\nSMTP_PORT=%1\nSMTP_CA_FILE=%2\n"
+                                 "PUBLISH_TO=http://127.0.0.1:%3\n")
+                      .arg(port)
+                      .arg(authority(QStringLiteral("test-ca.pem")))
+                      .arg(socket_fixtures::closedPort())
+                      .toUtf8());
+        return env.error() == QFileDevice::NoError;
+    }
 
     static skarvel::FeedbackData addresses() {
         return skarvel::FeedbackData(
