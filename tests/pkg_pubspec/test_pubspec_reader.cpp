@@ -428,6 +428,31 @@ private slots:
         QVERIFY(!p.name.value());
     }
 
+    // Malformed UTF-8 anywhere is refused before parsing, at its place; in a "%" directive
+    // line it once made the parser loop for ever.
+    void malformedUtf8IsRefused_data() {
+        QTest::addColumn<QByteArray>("yaml");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("in a directive") << QByteArray("name: a\ndescription:\n% &x\xbc[1\n")
+                                        << "YAML error at line 3, column 5: invalid UTF-8";
+        QTest::newRow("in a comment") << QByteArray("name: a # caf\xe9\n")
+                                      << "YAML error at line 1, column 14: invalid UTF-8";
+        QTest::newRow("a cut sequence at the end")
+            << QByteArray("name: \xc3") << "YAML error at line 1, column 7: invalid UTF-8";
+        QTest::newRow("an overlong form")
+            << QByteArray("name: \xc0\xaf\n") << "YAML error at line 1, column 7: invalid UTF-8";
+    }
+    void malformedUtf8IsRefused() {
+        QFETCH(QByteArray, yaml);
+        QFETCH(QString, error);
+        try {
+            readYaml(std::string_view(yaml.constData(), std::size_t(yaml.size())));
+            QFAIL("read without an error");
+        } catch (const YamlError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), error);
+        }
+    }
+
     void errorNamesTheDirectory() {
         StderrCapture capture;
         const ZMPubspec p = ZMPubspec::fromString(QStringLiteral("name: 1"),

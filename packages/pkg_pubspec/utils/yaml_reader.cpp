@@ -69,6 +69,48 @@ std::string position(fy_event* event) {
 }
 
 // Builds the tree from the parser's events.
+// Where the first byte that is not part of well-formed UTF-8 lies; npos when there is none.
+std::size_t invalidUtf8At(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        char32_t cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            cp = c & 0x07;
+        } else {
+            return i;
+        }
+        if (i + length > s.size()) {
+            return i;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto b = static_cast<unsigned char>(s[i + k]);
+            if ((b & 0xC0) != 0x80) {
+                return i;
+            }
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        // Overlong forms, surrogates and values beyond Unicode.
+        if ((length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000) ||
+            (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+            return i;
+        }
+        i += length;
+    }
+    return std::string_view::npos;
+}
+
 class TreeBuilder {
 public:
     explicit TreeBuilder(std::string_view input)
@@ -238,44 +280,7 @@ private:
     }
 
     static bool isValidUtf8(std::string_view s) {
-        for (std::size_t i = 0; i < s.size();) {
-            const auto c = static_cast<unsigned char>(s[i]);
-            if (c < 0x80) {
-                ++i;
-                continue;
-            }
-            std::size_t length = 0;
-            char32_t cp = 0;
-            if (c >= 0xC2 && c <= 0xDF) {
-                length = 2;
-                cp = c & 0x1F;
-            } else if (c >= 0xE0 && c <= 0xEF) {
-                length = 3;
-                cp = c & 0x0F;
-            } else if (c >= 0xF0 && c <= 0xF4) {
-                length = 4;
-                cp = c & 0x07;
-            } else {
-                return false;
-            }
-            if (i + length > s.size()) {
-                return false;
-            }
-            for (std::size_t k = 1; k < length; ++k) {
-                const auto b = static_cast<unsigned char>(s[i + k]);
-                if ((b & 0xC0) != 0x80) {
-                    return false;
-                }
-                cp = (cp << 6) | (b & 0x3F);
-            }
-            // Overlong forms, surrogates and values beyond Unicode.
-            if ((length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000) ||
-                (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
-                return false;
-            }
-            i += length;
-        }
-        return true;
+        return invalidUtf8At(s) == std::string_view::npos;
     }
 
     void countNodes(std::size_t n, fy_event* event) {
@@ -367,21 +372,30 @@ std::string firstError(fy_diag* diag) {
     return "YAML error: the text is not valid YAML";
 }
 
+// "YAML error at line L, column C" for the byte at offset in text (columns in characters).
+std::string positionIn(std::string_view text, std::size_t offset) {
+    const std::string_view before = text.substr(0, offset);
+    const std::size_t lineStart = before.rfind('\n') + 1;  // npos + 1 == 0
+    const auto line = std::count(before.begin(), before.end(), '\n') + 1;
+    const auto column =
+        std::count_if(before.begin() + std::ptrdiff_t(lineStart), before.end(),
+                      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }) +
+        1;
+    return "YAML error at line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 }  // namespace
 
 YamlNode readYaml(std::string_view text) {
     // YAML allows no NUL character; libfyaml takes one for the end of the input inside some
     // scalars and then hands out bytes from beyond it.
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
-        const std::string_view before = text.substr(0, nul);
-        const std::size_t lineStart = before.rfind('\n') + 1;  // npos + 1 == 0
-        const auto line = std::count(before.begin(), before.end(), '\n') + 1;
-        const auto column =
-            std::count_if(before.begin() + std::ptrdiff_t(lineStart), before.end(),
-                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }) +
-            1;
-        throw YamlError("YAML error at line " + std::to_string(line) + ", column " +
-                        std::to_string(column) + ": NUL character in the text");
+        throw YamlError(positionIn(text, nul) + ": NUL character in the text");
+    }
+    // YAML is Unicode text; libfyaml's directive scanner can loop for ever on a "%" line
+    // holding malformed UTF-8, so nothing malformed reaches it.
+    if (const std::size_t bad = invalidUtf8At(text); bad != std::string_view::npos) {
+        throw YamlError(positionIn(text, bad) + ": invalid UTF-8");
     }
     fy_diag_cfg diagConfig;
     fy_diag_cfg_default(&diagConfig);
