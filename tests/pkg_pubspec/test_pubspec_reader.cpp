@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 
 using namespace pkg_pubspec;
 
@@ -24,6 +25,26 @@ QString laughs(int levels) {
         text += QStringLiteral("l%1: &l%1 [%2]\n").arg(i).arg(items);
     }
     return text;
+}
+
+// What readYaml makes of text: the tree in a short notation, or the error.
+std::string outcome(const std::string& text) {
+    const auto dump = [](const auto& self, const YamlNode& node) -> std::string {
+        std::string out = std::to_string(int(node.kind)) + ":" + node.text;
+        if (!node.items.empty()) {
+            out += "(";
+            for (const YamlNode& item : node.items) {
+                out += self(self, item) + ",";
+            }
+            out += ")";
+        }
+        return out;
+    };
+    try {
+        return dump(dump, readYaml(text));
+    } catch (const YamlError& e) {
+        return std::string("error: ") + e.what();
+    }
 }
 
 }  // namespace
@@ -450,6 +471,34 @@ private slots:
             QFAIL("read without an error");
         } catch (const YamlError& e) {
             QCOMPARE(QString::fromUtf8(e.what()), error);
+        }
+    }
+
+    // The reader keeps its parser between texts: every text reads the same after any other,
+    // one that failed in the parser or part way through the tree among them, as on a thread
+    // that has read nothing before.
+    void readsTheSameAfterAnyText() {
+        const std::vector<std::string> texts{
+            "name: a\nversion: 1.0.0\ndescription: [x, {y: z}]\n",
+            "name: [a\n",
+            "name: a\nname: b\n",
+            "a: " + std::string(150, '[') + std::string(150, ']'),
+            "name: a\n---\nname: b\n",
+            "a: *unknown\n",
+            "",
+        };
+        std::vector<std::string> alone(texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            std::thread([&] { alone[i] = outcome(texts[i]); }).join();
+        }
+        QCOMPARE(std::count_if(alone.begin(), alone.end(),
+                               [](const std::string& o) { return o.starts_with("error: "); }),
+                 5);
+        for (const std::string& before : texts) {
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                outcome(before);
+                QCOMPARE(outcome(texts[i]), alone[i]);
+            }
         }
     }
 

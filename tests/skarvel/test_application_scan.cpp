@@ -371,6 +371,46 @@ private slots:
                  qPrintable(err));
     }
 
+    // A folder of many bundles is read on two threads: good and bad manifests mixed give the
+    // same records, and one line per bad bundle in the listing's order with its own reason.
+    void manyBundlesMixed() {
+        const std::vector<std::pair<QByteArray, QString>> bad{
+            {"name: [tool\ndescription: x\n",
+             "the manifest is not valid YAML: YAML error at line 3, column 1: flow sequence "
+             "without a closing bracket"},
+            {"name: a\nname: b\ndescription: x\n",
+             "the manifest is not valid YAML: YAML error at line 2, column 1: duplicate key "
+             "\"name\""},
+            {"a: " + QByteArray(150, '[') + QByteArray(150, ']'),
+             "the manifest is not valid YAML: YAML error at line 1, column 103: nesting deeper "
+             "than 100 levels"},
+            {"name: tool\ndescription: x\nversion: one\n",
+             "the manifest's version \"one\" is invalid"},
+        };
+        QTemporaryDir dir;
+        QStringList expectedNames;
+        QStringList expectedLines;
+        for (int i = 0; i < 60; ++i) {
+            const QString dirName = QStringLiteral("zm-%1.app").arg(i, 2, 10, QLatin1Char('0'));
+            if (i % 3 == 1) {
+                const auto& [manifest, reason] = bad[std::size_t(i / 3) % bad.size()];
+                const QString bundle = makeBundle(dir.path(), dirName, &manifest);
+                expectedLines.append(QStringLiteral("Skipped ") + bundle + QStringLiteral(": ") +
+                                     reason);
+            } else {
+                // Descriptions in the reverse of the listing's order.
+                makeBundle(dir.path(), dirName,
+                           manifestText(QStringLiteral("tool%1").arg(i),
+                                        QStringLiteral("Tool %1").arg(99 - i)));
+                expectedNames.prepend(QStringLiteral("tool%1").arg(i));
+            }
+        }
+        std::vector<AppInfo> list;
+        const QString err = captureStderr([&] { list = ApplicationScan(dir.path()).scan(); });
+        QCOMPARE(names(list), expectedNames);
+        QCOMPARE(err.split(u'\n', Qt::SkipEmptyParts), expectedLines);
+    }
+
     // A manifest no one can read, the super-user included: a symbolic link to itself. The
     // scan skips the bundle with the system's reason, and so does a read of it after the
     // listing (it became a loop meanwhile); the list keeps what it had.

@@ -49,6 +49,10 @@ QByteArray readManifestFile(const QString& path) {
     if (!S_ISREG(before.st_mode)) {
         fail(QStringLiteral("the manifest is not a regular file"));
     }
+    return readSeenRegularManifestFile(native);
+}
+
+QByteArray readSeenRegularManifestFile(const QByteArray& native) {
     // Without blocking: the path may have been replaced by a FIFO since.
     const Descriptor file(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) {

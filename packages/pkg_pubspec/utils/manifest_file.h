@@ -23,4 +23,9 @@ inline constexpr std::int64_t kMaxManifestFileBytes = std::int64_t(1) << 20;
 // ManifestFileError with the reason.
 QByteArray readManifestFile(const QString& path);
 
+// The same for a file the caller has just stat()ed and seen to be regular (a scan that
+// lists thousands of them), at its path in the file system's encoding: the type is checked
+// again on the opened file only.
+QByteArray readSeenRegularManifestFile(const QByteArray& nativePath);
+
 }  // namespace pkg_pubspec

@@ -361,17 +361,6 @@ private:
     int documents_ = 0;
 };
 
-std::string firstError(fy_diag* diag) {
-    void* iter = nullptr;
-    while (fy_diag_error* error = fy_diag_errors_iterate(diag, &iter)) {
-        if (error->type >= FYET_ERROR) {
-            return "YAML error at line " + std::to_string(error->line) + ", column " +
-                   std::to_string(error->column) + ": " + (error->msg ? error->msg : "");
-        }
-    }
-    return "YAML error: the text is not valid YAML";
-}
-
 // "YAML error at line L, column C" for the byte at offset in text (columns in characters).
 std::string positionIn(std::string_view text, std::size_t offset) {
     const std::string_view before = text.substr(0, offset);
@@ -384,42 +373,82 @@ std::string positionIn(std::string_view text, std::size_t offset) {
     return "YAML error at line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-}  // namespace
-
-YamlNode readYaml(std::string_view text) {
-    // YAML allows no NUL character; libfyaml takes one for the end of the input inside some
-    // scalars and then hands out bytes from beyond it.
-    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
-        throw YamlError(positionIn(text, nul) + ": NUL character in the text");
-    }
-    // YAML is Unicode text; libfyaml's directive scanner can loop for ever on a "%" line
-    // holding malformed UTF-8, so nothing malformed reaches it.
-    if (const std::size_t bad = invalidUtf8At(text); bad != std::string_view::npos) {
-        throw YamlError(positionIn(text, bad) + ": invalid UTF-8");
-    }
-    fy_diag_cfg diagConfig;
-    fy_diag_cfg_default(&diagConfig);
-    diagConfig.fp = nullptr;
-    diagConfig.output_fn = [](fy_diag*, void*, const char*, std::size_t) {};
-    diagConfig.level = FYET_ERROR;
-    diagConfig.colorize = false;
-    const std::unique_ptr<fy_diag, DiagDeleter> diag(fy_diag_create(&diagConfig));
-    if (!diag) {
-        throw YamlError("YAML error: out of memory");
-    }
-    fy_diag_set_collect_errors(diag.get(), true);
-
-    fy_parse_cfg config{};
-    config.flags = FYPCF_QUIET;
-    config.diag = diag.get();
-    const std::unique_ptr<fy_parser, ParserDeleter> parser(fy_parser_create(&config));
-    if (!parser || fy_parser_set_string(parser.get(), text.data(), text.size()) != 0) {
-        throw YamlError("YAML error: out of memory");
+// A parser per thread, reset between texts: creating one costs about as much as parsing a
+// small manifest, and a scan parses a thousand of them.
+class ParserSlot {
+public:
+    static ParserSlot& ofThisThread() {
+        thread_local ParserSlot slot;
+        return slot;
     }
 
-    TreeBuilder builder(text);
+    // The parser, set to read text (which must outlive the parse).
+    fy_parser* acquire(std::string_view text) {
+        if (!parser_) {
+            create();
+        }
+        if (fy_parser_set_string(parser_.get(), text.data(), text.size()) != 0) {
+            discard();
+            throw YamlError("YAML error: out of memory");
+        }
+        return parser_.get();
+    }
+
+    std::string firstError() const {
+        void* iter = nullptr;
+        while (fy_diag_error* error = fy_diag_errors_iterate(diag_.get(), &iter)) {
+            if (error->type >= FYET_ERROR) {
+                return "YAML error at line " + std::to_string(error->line) + ", column " +
+                       std::to_string(error->column) + ": " + (error->msg ? error->msg : "");
+            }
+        }
+        return "YAML error: the text is not valid YAML";
+    }
+
+    // After a whole parse: the parser lets go of the text and is ready for the next.
+    void release() {
+        if (fy_parser_reset(parser_.get()) != 0) {
+            discard();
+        }
+    }
+
+    void discard() {
+        parser_.reset();
+        diag_.reset();
+    }
+
+private:
+    void create() {
+        fy_diag_cfg diagConfig;
+        fy_diag_cfg_default(&diagConfig);
+        diagConfig.fp = nullptr;
+        diagConfig.output_fn = [](fy_diag*, void*, const char*, std::size_t) {};
+        diagConfig.level = FYET_ERROR;
+        diagConfig.colorize = false;
+        diag_.reset(fy_diag_create(&diagConfig));
+        if (!diag_) {
+            throw YamlError("YAML error: out of memory");
+        }
+        fy_diag_set_collect_errors(diag_.get(), true);
+
+        fy_parse_cfg config{};
+        config.flags = FYPCF_QUIET;
+        config.diag = diag_.get();
+        parser_.reset(fy_parser_create(&config));
+        if (!parser_) {
+            diag_.reset();
+            throw YamlError("YAML error: out of memory");
+        }
+    }
+
+    // The parser refers to the diagnostics: it goes first.
+    std::unique_ptr<fy_diag, DiagDeleter> diag_;
+    std::unique_ptr<fy_parser, ParserDeleter> parser_;
+};
+
+void buildTree(fy_parser* parser, TreeBuilder& builder) {
     while (true) {
-        const Event event(parser.get());
+        const Event event(parser);
         if (!event) {
             break;
         }
@@ -447,9 +476,39 @@ YamlNode readYaml(std::string_view text) {
                 break;
         }
     }
-    if (fy_parser_get_stream_error(parser.get())) {
-        throw YamlError(firstError(diag.get()));
+}
+
+}  // namespace
+
+YamlNode readYaml(std::string_view text) {
+    // YAML allows no NUL character; libfyaml takes one for the end of the input inside some
+    // scalars and then hands out bytes from beyond it.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        throw YamlError(positionIn(text, nul) + ": NUL character in the text");
     }
+    // YAML is Unicode text; libfyaml's directive scanner can loop for ever on a "%" line
+    // holding malformed UTF-8, so nothing malformed reaches it.
+    if (const std::size_t bad = invalidUtf8At(text); bad != std::string_view::npos) {
+        throw YamlError(positionIn(text, bad) + ": invalid UTF-8");
+    }
+    ParserSlot& slot = ParserSlot::ofThisThread();
+    fy_parser* parser = slot.acquire(text);
+
+    TreeBuilder builder(text);
+    try {
+        buildTree(parser, builder);
+    } catch (...) {
+        // Stopped part way: the next text starts from a new parser.
+        slot.discard();
+        throw;
+    }
+    if (fy_parser_get_stream_error(parser)) {
+        const std::string error = slot.firstError();
+        // The next text gets a parser and error list with nothing left from this one.
+        slot.discard();
+        throw YamlError(error);
+    }
+    slot.release();
     return builder.takeRoot();
 }
 

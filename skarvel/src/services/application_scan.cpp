@@ -11,11 +11,16 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace skarvel {
@@ -29,14 +34,6 @@ const QString kManifest = QStringLiteral("Contents/Resources/pubspec.yaml");
 
 fs::path nativePath(const QString& path) {
     return fs::path(QFile::encodeName(path).toStdString());
-}
-
-// Something other than a folder is at path (following links). Whether it is a manifest that
-// can be read is the reader's question, which names the reason.
-bool fileExists(const QString& path) {
-    std::error_code ec;
-    const fs::file_type type = fs::status(nativePath(path), ec).type();
-    return type != fs::file_type::not_found && type != fs::file_type::directory;
 }
 
 [[noreturn]] void cannotRead(const QString& root, const std::error_code& error) {
@@ -94,14 +91,16 @@ QString ApplicationScan::manifestOf(const QString& bundle) {
     return withParent(kManifest, bundle);
 }
 
-QStringList ApplicationScan::bundles() const {
+std::vector<ApplicationScan::Candidate> ApplicationScan::candidates() const {
+    const fs::path rootPath = nativePath(root_);
     std::error_code ec;
-    fs::directory_iterator it(nativePath(root_), ec);
+    fs::directory_iterator it(rootPath, ec);
     if (ec) {
         cannotRead(root_, ec);
     }
 
-    QStringList names;
+    const std::string manifestSuffix = QFile::encodeName(u'/' + kManifest).toStdString();
+    std::vector<Candidate> found;
     // A failed step ends the iteration and leaves its error in ec.
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         // A link to a bundle is no directory here.
@@ -109,45 +108,108 @@ QStringList ApplicationScan::bundles() const {
         if (it->is_symlink(typeError) || !it->is_directory(typeError)) {
             continue;
         }
-        const QString name = QFile::decodeName(it->path().filename().c_str());
-        if (!name.endsWith(QStringLiteral(".app"), Qt::CaseSensitive)) {
+        const std::string& entry = it->path().native();
+        if (!entry.ends_with(".app")) {
             continue;
         }
-        if (fileExists(withParent(kManifest, withParent(name, root_)))) {
-            names.append(name);
+        // One stat per bundle: whether it carries a manifest, and whether reading it needs
+        // the full checks. A folder in the manifest's place is no manifest; anything else
+        // that is there is the reader's to name.
+        const std::string manifest = entry + manifestSuffix;
+        struct stat info {};
+        const bool exists = ::stat(manifest.c_str(), &info) == 0;
+        if (exists ? S_ISDIR(info.st_mode) : (errno == ENOENT || errno == ENOTDIR)) {
+            continue;
         }
+        const QString name = QFile::decodeName(it->path().filename().c_str());
+        found.push_back(Candidate{withParent(name, root_), QByteArray::fromStdString(manifest),
+                                  exists && S_ISREG(info.st_mode),
+                                  pkg_core::StringExtension::afterFirst(name, QStringLiteral("-")),
+                                  name});
     }
     if (ec) {
         cannotRead(root_, ec);
     }
 
-    // The listing order is the file system's; start from the names' order so that equal
-    // keys come out the same on every run.
-    std::sort(names.begin(), names.end(), utf16Less);
-    std::vector<std::pair<QString, QString>> keyed;
-    keyed.reserve(std::size_t(names.size()));
-    for (const QString& name : std::as_const(names)) {
-        keyed.emplace_back(pkg_core::StringExtension::afterFirst(name, QStringLiteral("-")), name);
-    }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return utf16Less(a.first, b.first); });
+    // By the part after the first "-", then by the whole name: the listing order is the file
+    // system's, and equal keys must come out the same on every run.
+    std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.key != b.key) {
+            return utf16Less(a.key, b.key);
+        }
+        return utf16Less(a.name, b.name);
+    });
+    return found;
+}
 
+QStringList ApplicationScan::bundles() const {
     QStringList paths;
-    paths.reserve(qsizetype(keyed.size()));
-    for (const auto& entry : keyed) {
-        paths.append(withParent(entry.second, root_));
+    for (Candidate& candidate : candidates()) {
+        paths.append(std::move(candidate.bundle));
     }
     return paths;
 }
 
 std::vector<AppInfo> ApplicationScan::scan() const {
+    const std::vector<Candidate> found = candidates();
+    std::vector<Reading> readings(found.size());
+    // Reading and parsing is most of a scan: a second core takes every other manifest as it
+    // comes free. Below a few bundles a thread costs more than it saves.
+    std::atomic<std::size_t> next{0};
+    const auto readSome = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < found.size();) {
+            const Candidate& candidate = found[i];
+            readings[i] = candidate.seenRegular
+                              ? readAppInfo(candidate.bundle,
+                                            [&] {
+                                                return pkg_pubspec::readSeenRegularManifestFile(
+                                                    candidate.manifest);
+                                            })
+                              : readAppInfo(candidate.bundle, [&] {
+                                    return pkg_pubspec::readManifestFile(
+                                        QFile::decodeName(candidate.manifest));
+                                });
+        }
+    };
+    constexpr std::size_t kBundlesForASecondThread = 16;
+    if (found.size() >= kBundlesForASecondThread && std::thread::hardware_concurrency() > 1) {
+        std::exception_ptr failure;
+        std::thread helper([&] {
+            try {
+                readSome();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        try {
+            readSome();
+        } catch (...) {
+            next = found.size();
+            helper.join();
+            throw;
+        }
+        helper.join();
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    } else {
+        readSome();
+    }
+
     std::vector<AppInfo> list;
-    for (const QString& bundle : bundles()) {
-        const QString manifest = manifestOf(bundle);
-        if (fileExists(manifest)) {
-            addAppInfo(list, bundle, manifest);
+    list.reserve(readings.size());
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        // In the listing's order, whichever thread read them.
+        if (!readings[i].skipped.isNull()) {
+            reportSkipped(found[i].bundle, readings[i].skipped);
+        } else if (readings[i].info) {
+            list.push_back(std::move(*readings[i].info));
         }
     }
+    // Equal descriptions stay in the order added.
+    std::stable_sort(list.begin(), list.end(), [](const AppInfo& a, const AppInfo& b) {
+        return utf16Less(a.description(), b.description());
+    });
     return list;
 }
 
@@ -163,7 +225,11 @@ ScanOutcome ApplicationScan::scanOutcome() const {
 
 bool ApplicationScan::addAppInfo(std::vector<AppInfo>& list, const QString& bundle,
                                  const QString& manifest) const {
-    std::optional<AppInfo> info = readAppInfo(bundle, manifest);
+    Reading reading = readAppInfo(bundle, [&] { return pkg_pubspec::readManifestFile(manifest); });
+    if (!reading.skipped.isNull()) {
+        reportSkipped(bundle, reading.skipped);
+    }
+    std::optional<AppInfo>& info = reading.info;
     if (!info) {
         return false;
     }
@@ -177,15 +243,15 @@ bool ApplicationScan::addAppInfo(std::vector<AppInfo>& list, const QString& bund
     return true;
 }
 
-std::optional<AppInfo> ApplicationScan::readAppInfo(const QString& bundle,
-                                                    const QString& manifest) const {
+ApplicationScan::Reading ApplicationScan::readAppInfo(
+    const QString& bundle, const std::function<QByteArray()>& readManifest) const {
     QString name;
     QString description;
     QString version = QStringLiteral("null");
     try {
         QByteArray bytes;
         try {
-            bytes = pkg_pubspec::readManifestFile(manifest);
+            bytes = readManifest();
         } catch (const pkg_pubspec::ManifestFileError& e) {
             throw Skip{QString::fromUtf8(e.what())};
         }
@@ -230,15 +296,14 @@ std::optional<AppInfo> ApplicationScan::readAppInfo(const QString& bundle,
         name = *nameText;
         description = pkg_core::StringExtension::removeTrailing(*descriptionText);
     } catch (const Skip& skip) {
-        reportSkipped(bundle, skip.reason);
-        return std::nullopt;
+        return Reading{std::nullopt, skip.reason};
     }
 
     if (name == QStringLiteral("skarvel") || name.toLower().startsWith(QStringLiteral("test"))) {
-        return std::nullopt;
+        return {};
     }
     const QColor color = pkg_core_ui::ColorExtension::fromText(AppInfo::split(description));
-    return AppInfo(bundle, color, description, name, version);
+    return Reading{AppInfo(bundle, color, description, name, version), QString()};
 }
 
 }  // namespace skarvel

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -28,8 +29,9 @@ struct ScanOutcome {
 };
 
 // Finds the organisation's applications installed in one folder: bundles directly inside
-// it whose name ends with ".app" and that carry Contents/Resources/pubspec.yaml. Everything
-// runs synchronously on the caller's thread.
+// it whose name ends with ".app" and that carry Contents/Resources/pubspec.yaml. Every call
+// returns when its work is done; a scan of many bundles reads their manifests on a second
+// thread as well.
 class ApplicationScan {
 public:
     explicit ApplicationScan(QString root = QStringLiteral("/Applications"));
@@ -65,8 +67,27 @@ public:
     static bool isPlainFileName(const QString& name);
 
 private:
-    // The record for a manifest, or nothing (with the reason on standard error).
-    std::optional<AppInfo> readAppInfo(const QString& bundle, const QString& manifest) const;
+    // A bundle the listing found with something in its manifest's place.
+    struct Candidate {
+        QString bundle;
+        QByteArray manifest;  // in the file system's encoding
+        bool seenRegular;     // the manifest was a regular file when listed
+        QString key;          // the sort key: the folder name after the first "-"
+        QString name;         // the folder name
+    };
+    // The bundles in the order of bundles(). Throws ApplicationScanError.
+    std::vector<Candidate> candidates() const;
+
+    // What one manifest gave: a record, nothing (the program itself, a test application) or
+    // why it was skipped.
+    struct Reading {
+        std::optional<AppInfo> info;
+        QString skipped;  // null unless skipped
+    };
+    // Reads the manifest whose bytes readManifest gives. Reports nothing: safe on any
+    // thread.
+    Reading readAppInfo(const QString& bundle,
+                        const std::function<QByteArray()>& readManifest) const;
 
     QString root_;
 };
