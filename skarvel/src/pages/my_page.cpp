@@ -303,6 +303,9 @@ QFuture<void> MyPage::ON_Refresh() {
 
 void MyPage::renderCatalogue(const QStringList& used) {
     setUpdatesEnabled(false);
+    // Showing a section lays out every visible layout above it: with the list's layout on,
+    // each of a thousand-application list's sections would lay out the whole list again.
+    listLayout_->setEnabled(false);
     QList<CatalogueSection*> order;
 
     if (!used.isEmpty()) {
@@ -384,7 +387,11 @@ void MyPage::renderCatalogue(const QStringList& used) {
         section->setDividerAbove(!first);
         first = false;
         listLayout_->addWidget(section);
-        section->show();
+        if (section->isHidden()) {
+            // At the list's width already: the layout then only moves it.
+            section->resize(list_->width(), section->sizeHint().height());
+            section->show();
+        }
     }
     for (CatalogueSection* section : groups_) {
         if (!order.contains(section)) {
@@ -392,6 +399,8 @@ void MyPage::renderCatalogue(const QStringList& used) {
         }
     }
     listLayout_->addStretch(1);
+    listLayout_->setEnabled(true);
+    listLayout_->invalidate();
     updateTabOrder();
     setUpdatesEnabled(true);
     emit rebuilt();
