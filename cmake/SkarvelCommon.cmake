@@ -13,6 +13,19 @@ if(SKARVEL_SANITIZE)
     target_link_options(skarvel_common INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Release programs keep only the code they reach: the kit's packages are static libraries
+# of which the program uses a part, and every page of code mapped at start counts.
+set(_release "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+if(SKARVEL_FUZZ)
+    # The fuzzers keep everything: coverage counters live in sections of their own.
+elseif(APPLE)
+    target_link_options(skarvel_common INTERFACE "$<${_release}:LINKER:-dead_strip>")
+else()
+    target_compile_options(skarvel_common INTERFACE
+        "$<${_release}:-ffunction-sections;-fdata-sections>")
+    target_link_options(skarvel_common INTERFACE "$<${_release}:LINKER:--gc-sections>")
+endif()
+
 # In fuzz builds every library carries coverage, so the fuzzer sees into our code.
 if(SKARVEL_FUZZ)
     target_compile_options(skarvel_common INTERFACE -fsanitize=fuzzer-no-link)

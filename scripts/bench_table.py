@@ -128,14 +128,29 @@ def main():
     t.time("filter report to repainted page", "< 16 ms", "BM_FilterToRepaint", 16)
     t.ratio("cold start to first frame vs bare Qt window", "<= 1.5x",
             "BM_ColdStart_Skarvel", "BM_ColdStart_MinimalWindow", 1.5)
+    # The floor of any window that shows text: the font database, one font loaded and shaped.
+    t.ratio("  bare Qt window with a text field and a label vs bare Qt window", "report",
+            "BM_ColdStart_TextWindow", "BM_ColdStart_MinimalWindow", float("inf"))
+    t.rows[-1] = t.rows[-1][:5] + ("",)
+    t.ratio("  cold start vs that window with text", "report",
+            "BM_ColdStart_Skarvel", "BM_ColdStart_TextWindow", float("inf"))
+    t.rows[-1] = t.rows[-1][:5] + ("",)
     skarvel = find(runs, "BM_ColdStart_Skarvel")
     bare = find(runs, "BM_ColdStart_MinimalWindow")
-    if skarvel and bare and "peak_rss_kib" in skarvel and "peak_rss_kib" in bare:
-        a, b = skarvel["peak_rss_kib"] / 1024, bare["peak_rss_kib"] / 1024
-        t.add("cold start peak memory vs bare Qt window", "<= 1.5x", f"{a:.1f} MiB",
-              f"{b:.1f} MiB", a / b, a / b <= 1.5)
+    text = find(runs, "BM_ColdStart_TextWindow")
+
+    def peak(run):
+        return run["peak_rss_kib"] / 1024 if run and "peak_rss_kib" in run else None
+
+    if peak(skarvel) and peak(bare):
+        r = peak(skarvel) / peak(bare)
+        t.add("cold start peak memory vs bare Qt window", "<= 1.5x", f"{peak(skarvel):.1f} MiB",
+              f"{peak(bare):.1f} MiB", r, r <= 1.5)
     else:
         t.add("cold start peak memory vs bare Qt window", "<= 1.5x")
+    if peak(text) and peak(bare):
+        t.add("  peak memory of the window with text vs bare Qt window", "report",
+              f"{peak(text):.1f} MiB", f"{peak(bare):.1f} MiB", peak(text) / peak(bare))
     t.ratio("cold start with 1,000 apps listed vs bare Qt window", "report",
             "BM_ColdStart_Skarvel_1000Applications", "BM_ColdStart_MinimalWindow", float("inf"))
     t.rows[-1] = t.rows[-1][:5] + ("",)

@@ -1,5 +1,5 @@
 // Cold start to the first painted frame, offscreen: the program against a minimal Qt
-// Widgets window, in the same run. Each iteration starts a fresh process; the time is the
+// Widgets window and one with a line of text, in the same run. Each iteration starts a fresh process; the time is the
 // wall time until it exits after its first paint, and peak_rss_kib its peak resident size.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -82,6 +82,9 @@ void BM_ColdStart_Skarvel(benchmark::State& state) {
 void BM_ColdStart_MinimalWindow(benchmark::State& state) {
     measure(state, MINIMAL_EXECUTABLE);
 }
+void BM_ColdStart_TextWindow(benchmark::State& state) {
+    measure(state, TEXT_WINDOW_EXECUTABLE);
+}
 
 // The program with 1,000 applications in 60 groups listed (all sections collapsed).
 void BM_ColdStart_Skarvel_1000Applications(benchmark::State& state) {
@@ -98,6 +101,10 @@ void BM_ColdStart_Skarvel_1000Applications(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ColdStart_MinimalWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+BENCHMARK(BM_ColdStart_TextWindow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);

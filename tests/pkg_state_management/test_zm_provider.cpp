@@ -268,6 +268,11 @@ private slots:
         QTest::newRow("named namespace") << zmTypeName<ZMChangeNotifier>() << "ZMChangeNotifier";
         QTest::newRow("template") << zmTypeName<QList<BuildRecord>>() << "QList<BuildRecord>";
         QTest::newRow("built-in") << zmTypeName<int>() << "int";
+        QTest::newRow("scoped template arguments")
+            << zmTypeName<std::pair<BuildRecord, ZMChangeNotifier>>()
+            << "pair<BuildRecord, ZMChangeNotifier>";
+        QTest::newRow("pointer to a scoped type")
+            << zmTypeName<ZMChangeNotifier*>() << "ZMChangeNotifier*";
     }
 
     void typeNamesDropScopes() {

@@ -2,12 +2,18 @@
 
 #include "pkg_core/extensions/string_extension.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace pkg_core::IntExtension {
 
 std::optional<qint64> tryParseBytes(const QString& s) {
+    // Without a digit there is no number: settings read at start-up are mostly empty, and the
+    // expression is only compiled when it is needed.
+    if (std::none_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        return std::nullopt;
+    }
     if (!reDouble().match(s).hasMatch()) {
         return std::nullopt;
     }

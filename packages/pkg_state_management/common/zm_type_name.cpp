@@ -1,9 +1,9 @@
 #include "pkg_state_management/common/zm_type_name.h"
 
-#include <QRegularExpression>
-
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #if __has_include(<cxxabi.h>)
 #include <cxxabi.h>
@@ -29,9 +29,36 @@ QString demangle(const char* mangled) {
 }  // namespace
 
 QString typeNameOf(const std::type_info& type) {
-    static const QRegularExpression scope(
-        QStringLiteral(R"((?:\(anonymous namespace\)|[A-Za-z_][A-Za-z0-9_]*)::)"));
-    return demangle(type.name()).remove(scope);
+    // Drops every scope qualifier ("ns::", "(anonymous namespace)::"), left to right. By hand:
+    // this runs at start-up, where compiling a regular expression costs more than the rest.
+    const std::string name = demangle(type.name()).toStdString();
+    static constexpr std::string_view kAnonymous = "(anonymous namespace)::";
+    const auto isStart = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    };
+    const auto isPart = [&](char c) { return isStart(c) || (c >= '0' && c <= '9'); };
+    std::string kept;
+    kept.reserve(name.size());
+    std::size_t i = 0;
+    while (i < name.size()) {
+        if (std::string_view(name).substr(i).starts_with(kAnonymous)) {
+            i += kAnonymous.size();
+        } else if (isStart(name[i])) {
+            std::size_t end = i + 1;
+            while (end < name.size() && isPart(name[end])) {
+                ++end;
+            }
+            if (std::string_view(name).substr(end).starts_with("::")) {
+                i = end + 2;
+            } else {
+                kept.append(name, i, end - i);
+                i = end;
+            }
+        } else {
+            kept += name[i++];
+        }
+    }
+    return QString::fromStdString(kept);
 }
 
 }  // namespace pkg_state_management
