@@ -1,6 +1,7 @@
 // Cold start to the first painted frame, offscreen: the program against a minimal Qt
-// Widgets window and one with a line of text, in the same run. Each iteration starts a fresh process; the time is the
-// wall time until it exits after its first paint, and peak_rss_kib its peak resident size.
+// Widgets window and one with a line of text, in the same run. Each iteration starts a fresh
+// process; the time is the wall time until it exits after its first paint, and peak_rss_kib its
+// peak resident size.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -104,10 +105,7 @@ BENCHMARK(BM_ColdStart_MinimalWindow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
-BENCHMARK(BM_ColdStart_TextWindow)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
+BENCHMARK(BM_ColdStart_TextWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_ColdStart_Skarvel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_ColdStart_Skarvel_1000Applications)
     ->UseManualTime()
