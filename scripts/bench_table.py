@@ -91,14 +91,16 @@ class Table:
         met = None if limit is None else (value < limit if below else value >= limit)
         self.add(what, goal, fmt(value), met=met)
 
-    def ratio(self, what, goal, name, peer_name, limit, field="real_time", peer_label=""):
+    def ratio(self, what, goal, name, peer_name, limit=None, field="real_time", peer_label=""):
+        """Our time against a peer's; without a limit the row only reports."""
         run, peer = find(self.runs, name), find(self.runs, peer_name)
         if run is None or peer is None:
             self.add(what, goal)
             return
         a, b = ms(run, field), ms(peer, field)
         r = a / b if b > 0 else float("inf")
-        self.add(what, goal, fmt_ms(a), f"{peer_label}{fmt_ms(b)}", r, r <= limit)
+        self.add(what, goal, fmt_ms(a), f"{peer_label}{fmt_ms(b)}", r,
+                 None if limit is None else r <= limit)
 
     def print(self, header):
         titles = ("measure", "goal", "ours", "peer", "ratio", "met")
@@ -130,11 +132,9 @@ def main():
             "BM_ColdStart_Skarvel", "BM_ColdStart_MinimalWindow", 1.5)
     # The floor of any window that shows text: the font database, one font loaded and shaped.
     t.ratio("  bare Qt window with a text field and a label vs bare Qt window", "report",
-            "BM_ColdStart_TextWindow", "BM_ColdStart_MinimalWindow", float("inf"))
-    t.rows[-1] = t.rows[-1][:5] + ("",)
+            "BM_ColdStart_TextWindow", "BM_ColdStart_MinimalWindow")
     t.ratio("  cold start vs that window with text", "report",
-            "BM_ColdStart_Skarvel", "BM_ColdStart_TextWindow", float("inf"))
-    t.rows[-1] = t.rows[-1][:5] + ("",)
+            "BM_ColdStart_Skarvel", "BM_ColdStart_TextWindow")
     skarvel = find(runs, "BM_ColdStart_Skarvel")
     bare = find(runs, "BM_ColdStart_MinimalWindow")
     text = find(runs, "BM_ColdStart_TextWindow")
@@ -152,8 +152,7 @@ def main():
         t.add("  peak memory of the window with text vs bare Qt window", "report",
               f"{peak(text):.1f} MiB", f"{peak(bare):.1f} MiB", peak(text) / peak(bare))
     t.ratio("cold start with 1,000 apps listed vs bare Qt window", "report",
-            "BM_ColdStart_Skarvel_1000Applications", "BM_ColdStart_MinimalWindow", float("inf"))
-    t.rows[-1] = t.rows[-1][:5] + ("",)
+            "BM_ColdStart_Skarvel_1000Applications", "BM_ColdStart_MinimalWindow")
     t.time("200 version checks: time to the last answer", "report", "BM_TwoHundredChecks.*")
     t.counter("200 version checks: longest UI stall", "< 16 ms", "BM_TwoHundredChecks.*",
               "longest_stall_ms", lambda v: f"{v:.1f} ms", 16)
@@ -167,8 +166,7 @@ def main():
     t.ratio("200 MB download: time vs curl -o", "<= 1.25x (throughput >= 0.8)",
             "BM_Download200MB", "BM_Download200MB_Curl", 1.25, peer_label="curl ")
     t.ratio("200 MB download: time vs curl -o + sha256sum + sync", "report",
-            "BM_Download200MB", r"BM_Download200MB_Curl.*(Sha|Sync|sha|sync).*", float("inf"))
-    t.rows[-1] = t.rows[-1][:5] + ("",)
+            "BM_Download200MB", r"BM_Download200MB_Curl.*(Sha|Sync|sha|sync).*")
     t.counter("200 MB download: peak memory above idle", "<= 32 MiB", "BM_Download200MB",
               "peak_above_idle_mib", lambda v: f"{v:.1f} MiB", 32)
     t.counter("idle, 20 blinking offers shown: CPU of one core", "<= 1 %",

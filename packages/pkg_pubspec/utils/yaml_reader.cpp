@@ -68,7 +68,6 @@ std::string position(fy_event* event) {
            std::to_string(mark->column + 1);
 }
 
-// Builds the tree from the parser's events.
 // Where the first byte that is not part of well-formed UTF-8 lies; npos when there is none.
 std::size_t invalidUtf8At(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
@@ -111,6 +110,7 @@ std::size_t invalidUtf8At(std::string_view s) {
     return std::string_view::npos;
 }
 
+// Builds the tree from the parser's events.
 class TreeBuilder {
 public:
     explicit TreeBuilder(std::string_view input)

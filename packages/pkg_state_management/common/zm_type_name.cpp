@@ -31,7 +31,8 @@ QString demangle(const char* mangled) {
 QString typeNameOf(const std::type_info& type) {
     // Drops every scope qualifier ("ns::", "(anonymous namespace)::"), left to right. By hand:
     // this runs at start-up, where compiling a regular expression costs more than the rest.
-    const std::string name = demangle(type.name()).toStdString();
+    const std::string demangled = demangle(type.name()).toStdString();
+    const std::string_view name = demangled;
     static constexpr std::string_view kAnonymous = "(anonymous namespace)::";
     const auto isStart = [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
@@ -41,17 +42,17 @@ QString typeNameOf(const std::type_info& type) {
     kept.reserve(name.size());
     std::size_t i = 0;
     while (i < name.size()) {
-        if (std::string_view(name).substr(i).starts_with(kAnonymous)) {
+        if (name.substr(i).starts_with(kAnonymous)) {
             i += kAnonymous.size();
         } else if (isStart(name[i])) {
             std::size_t end = i + 1;
             while (end < name.size() && isPart(name[end])) {
                 ++end;
             }
-            if (std::string_view(name).substr(end).starts_with("::")) {
+            if (name.substr(end).starts_with("::")) {
                 i = end + 2;
             } else {
-                kept.append(name, i, end - i);
+                kept.append(name.substr(i, end - i));
                 i = end;
             }
         } else {

@@ -159,16 +159,11 @@ std::vector<AppInfo> ApplicationScan::scan() const {
     const auto readSome = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < found.size();) {
             const Candidate& candidate = found[i];
-            readings[i] = candidate.seenRegular
-                              ? readAppInfo(candidate.bundle,
-                                            [&] {
-                                                return pkg_pubspec::readSeenRegularManifestFile(
-                                                    candidate.manifest);
-                                            })
-                              : readAppInfo(candidate.bundle, [&] {
-                                    return pkg_pubspec::readManifestFile(
-                                        QFile::decodeName(candidate.manifest));
-                                });
+            readings[i] = readAppInfo(candidate.bundle, [&] {
+                return candidate.seenRegular
+                           ? pkg_pubspec::readSeenRegularManifestFile(candidate.manifest)
+                           : pkg_pubspec::readManifestFile(QFile::decodeName(candidate.manifest));
+            });
         }
     };
     constexpr std::size_t kBundlesForASecondThread = 16;
