@@ -125,6 +125,7 @@ private slots:
     void controlsFollowTheMode();
     void colourChangeKeepsEarlierStrokes();
     void redactButtonAfterTheColours();
+    void clickingTheActiveToolKeepsItChosen();
     void redactionHidesWhatLiesBelow();
     void backRequests();
     void backRequestCollapsesTheSheetFirst();
@@ -463,6 +464,22 @@ void TestFeedbackOverlay::colourChangeKeepsEarlierStrokes() {
     QCOMPARE(fw()->painterController()->strokeCount(), 1);
     clickControl(QStringLiteral("clear_button"));
     QCOMPARE(fw()->painterController()->strokeCount(), 0);
+}
+
+// A click on the colour or the box tool already in use changes nothing: a screen reader still
+// finds it checked.
+void TestFeedbackOverlay::clickingTheActiveToolKeepsItChosen() {
+    open();
+    const QString colourKey = fw()->painterController()->drawColor().name(QColor::HexArgb);
+    clickControl(colourKey);
+    QVERIFY(fw()->controlsColumn()->control(colourKey)->isChecked());
+
+    clickControl(QStringLiteral("redact_button"));
+    QVERIFY(fw()->controlsColumn()->control(QStringLiteral("redact_button"))->isChecked());
+    QVERIFY(!fw()->controlsColumn()->control(colourKey)->isChecked());
+    clickControl(QStringLiteral("redact_button"));
+    QVERIFY(fw()->painterController()->isRedacting());
+    QVERIFY(fw()->controlsColumn()->control(QStringLiteral("redact_button"))->isChecked());
 }
 
 // The box tool follows the four colours, one control more in the column; it is named in the

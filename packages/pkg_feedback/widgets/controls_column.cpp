@@ -236,6 +236,15 @@ ControlsColumn::ControlsColumn(Callbacks callbacks, QWidget* parent)
 void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
                             const QList<QColor>& colors, const FeedbackThemeData& theme,
                             const FeedbackLocalizations& texts, bool redacting) {
+    // Opening the overlay asks for the same controls three times over, and each build makes
+    // a dozen widgets in the opening's first frame.
+    Inputs inputs{mode,         activeColor,    colors,   theme, texts.navigate(),
+                  texts.draw(), texts.redact(), redacting};
+    if (builtFrom_ == inputs) {
+        restoreCheckedStates();
+        return;
+    }
+    builtFrom_ = std::move(inputs);
     mode_ = mode;
     activeColor_ = activeColor;
     cardColor_ = theme.feedbackSheetColor();
@@ -349,6 +358,18 @@ void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
     layout_->activate();
     resize(sizeHint());
     update();
+}
+
+void ControlsColumn::restoreCheckedStates() {
+    const bool redacting = builtFrom_->redacting;
+    for (const QColor& color : builtFrom_->colors) {
+        if (QAbstractButton* button = control(color.name(QColor::HexArgb))) {
+            button->setChecked(!redacting && color == builtFrom_->activeColor);
+        }
+    }
+    if (QAbstractButton* redact = control(controlKey(ControlsColumnControl::redact))) {
+        redact->setChecked(redacting);
+    }
 }
 
 QAbstractButton* ControlsColumn::control(const QString& key) const {

@@ -3,11 +3,14 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "pkg_feedback/enums/feedback_mode.h"
+#include "pkg_feedback/vo/feedback_theme_data.h"
 
 class QAbstractButton;
 class QVBoxLayout;
@@ -15,7 +18,6 @@ class QVBoxLayout;
 namespace pkg_feedback {
 
 class FeedbackLocalizations;
-class FeedbackThemeData;
 
 // The card of controls beside the shrunken application: close, the two mode buttons, undo,
 // clear, one button per palette colour and the redaction box tool. Which of them can be
@@ -38,7 +40,8 @@ public:
     ControlsColumn(Callbacks callbacks, QWidget* parent = nullptr);
 
     // Rebuilds the controls for mode, the active colour and the palette, in the given theme
-    // and texts. While redacting the box tool is the active one and no colour is.
+    // and texts, unless they were built from exactly these. While redacting the box tool is
+    // the active one and no colour is.
     void render(FeedbackMode mode, const QColor& activeColor, const QList<QColor>& colors,
                 const FeedbackThemeData& theme, const FeedbackLocalizations& texts,
                 bool redacting = false);
@@ -54,8 +57,25 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What the controls were last built from: the same again leaves them in place.
+    struct Inputs {
+        FeedbackMode mode;
+        QColor activeColor;
+        QList<QColor> colors;
+        FeedbackThemeData theme;
+        QString navigateText;
+        QString drawText;
+        QString redactText;
+        bool redacting;
+        bool operator==(const Inputs&) const = default;
+    };
+
+    // A click on a checkable control flips it before the owner has decided anything.
+    void restoreCheckedStates();
+
     Callbacks callbacks_;
     QVBoxLayout* layout_;
+    std::optional<Inputs> builtFrom_;
     QHash<QString, QAbstractButton*> controls_;
     FeedbackMode mode_ = FeedbackMode::draw;
     QColor activeColor_;
