@@ -160,6 +160,12 @@ def main():
               "longest_stall_ms", lambda v: f"{v:.1f} ms", 16)
     t.counter("overlay opening: longest frame", "< 16 ms", "BM_OpeningFrames", "max_frame_ms",
               lambda v: f"{v:.1f} ms", 16)
+    t.counter("  the first: the request to open, up to its first paint", "report",
+              "BM_OpeningFrames", "max_first_frame_ms", lambda v: f"{v:.1f} ms")
+    t.counter("  the longest animation frame after it", "report", "BM_OpeningFrames",
+              "max_later_frame_ms", lambda v: f"{v:.1f} ms")
+    t.counter("  mean frame", "report", "BM_OpeningFrames", "mean_frame_ms",
+              lambda v: f"{v:.1f} ms")
     t.time("capture() 1000 x 800 at ratio 3 (3000 x 2400 PNG)", "< 150 ms", "BM_Capture", 150)
     t.time("  of which rendering the area at 3x", "report", "BM_CaptureRenderOnly")
     t.time("stroke latency, pointer move to repainted view", "report", "BM_StrokeLatency")

@@ -30,6 +30,42 @@
 
 namespace {
 
+// Knows when the event loop began handing out the event now being handled: a frame of an
+// animation is all the work of one such event.
+class FrameClockApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    static FrameClockApplication* instance() {
+        return static_cast<FrameClockApplication*>(QCoreApplication::instance());
+    }
+
+    // Starts a frame by hand, for work that begins outside the event loop; until the frame
+    // is released, events sent on the way belong to it.
+    void holdFrame() {
+        frame_.start();
+        held_ = true;
+    }
+    void releaseFrame() { held_ = false; }
+    bool isHeld() const { return held_; }
+    double frameMs() const { return frame_.nsecsElapsed() / 1e6; }
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (depth_ == 0 && !held_) {
+            frame_.start();
+        }
+        ++depth_;
+        const bool handled = QApplication::notify(receiver, event);
+        --depth_;
+        return handled;
+    }
+
+private:
+    QElapsedTimer frame_;
+    int depth_ = 0;
+    bool held_ = false;
+};
+
 struct Program {
     QTemporaryDir folder;
     skarvel::ApplicationImpl application;
@@ -60,13 +96,21 @@ struct Program {
 
     void waitFor(const std::function<bool()>& done) const { bench::waitUntil(done); }
 
-    void open() {
+    void requestOpen() {
         overlay()->controller()->show([](const pkg_feedback::UserFeedback&) {});
+    }
+
+    void waitUntilOpen() {
         waitFor([this] {
             return feedback()->animation()->status() ==
                    pkg_feedback::FeedbackAnimation::Status::completed;
         });
         settle();
+    }
+
+    void open() {
+        requestOpen();
+        waitUntilOpen();
     }
 
     void close() {
@@ -92,40 +136,61 @@ struct Program {
     }
 };
 
-// Every frame of one opening: the layout the frame's tick asked for, and a full repaint.
+// Every frame of one opening, as the event loop makes it: the request to open, or the event
+// that brings a tick of the animation (its timer), with all the work either posted (layouts,
+// the scene's pass over its changed items, the repaint of what changed).
 void BM_OpeningFrames(benchmark::State& state) {
     Program& program = Program::instance();
-    std::vector<double> frames;
+    FrameClockApplication& clock = *FrameClockApplication::instance();
+    std::vector<double> firstFrames;
+    std::vector<double> laterFrames;
+    std::vector<double>* frames = &firstFrames;
+    const auto endFrame = [&] {
+        // Twice: the scene's pass posts the view's update request.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        frames->push_back(clock.frameMs());
+    };
     for (auto _ : state) {
         state.PauseTiming();
-        frames.clear();
         auto* animation = program.feedback()->animation();
-        const auto connection = QObject::connect(
-            animation, &pkg_feedback::FeedbackAnimation::tick, program.window.get(), [&] {
-                QElapsedTimer frame;
-                frame.start();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                program.window->repaint();
-                if (auto* view = program.feedback()->host()->view()) {
-                    view->viewport()->repaint();
-                }
-                frames.push_back(frame.nsecsElapsed() / 1e6);
-            });
+        const auto connection = QObject::connect(animation, &pkg_feedback::FeedbackAnimation::tick,
+                                                 program.window.get(), [&] {
+                                                     // The ticks of the request itself end with it.
+                                                     if (!clock.isHeld()) {
+                                                         endFrame();
+                                                     }
+                                                 });
         state.ResumeTiming();
-        program.open();
+        clock.holdFrame();
+        frames = &firstFrames;
+        program.requestOpen();
+        endFrame();
+        clock.releaseFrame();
+        frames = &laterFrames;
+        program.waitUntilOpen();
         state.PauseTiming();
         QObject::disconnect(connection);
         program.close();
         state.ResumeTiming();
     }
-    if (!frames.empty()) {
-        state.counters["frames"] = double(frames.size());
-        state.counters["max_frame_ms"] = *std::max_element(frames.begin(), frames.end());
-        double sum = 0;
-        for (double f : frames)
-            sum += f;
-        state.counters["mean_frame_ms"] = sum / double(frames.size());
+    if (firstFrames.empty() || laterFrames.empty()) {
+        state.SkipWithError("no frames");
+        return;
     }
+    const double longestFirst = *std::max_element(firstFrames.begin(), firstFrames.end());
+    const double longestLater = *std::max_element(laterFrames.begin(), laterFrames.end());
+    double sum = 0;
+    for (double f : firstFrames)
+        sum += f;
+    for (double f : laterFrames)
+        sum += f;
+    const double count = double(firstFrames.size() + laterFrames.size());
+    state.counters["frames_per_opening"] = count / double(firstFrames.size());
+    state.counters["max_frame_ms"] = std::max(longestFirst, longestLater);
+    state.counters["max_first_frame_ms"] = longestFirst;
+    state.counters["max_later_frame_ms"] = longestLater;
+    state.counters["mean_frame_ms"] = sum / count;
 }
 
 void BM_Capture(benchmark::State& state) {
@@ -184,7 +249,7 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    QApplication app(argc, argv);
+    FrameClockApplication app(argc, argv);
     skarvel::setApplicationIdentity();
     pkg_widgets::installThemeBridge();
     benchmark::Initialize(&argc, argv);
