@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 
 #include "../event_wait.h"
 #include "application/application_impl.h"
@@ -144,12 +145,11 @@ void BM_OpeningFrames(benchmark::State& state) {
     FrameClockApplication& clock = *FrameClockApplication::instance();
     std::vector<double> firstFrames;
     std::vector<double> laterFrames;
-    std::vector<double>* frames = &firstFrames;
-    const auto endFrame = [&] {
+    const auto endFrame = [&clock] {
         // Twice: the scene's pass posts the view's update request.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
-        frames->push_back(clock.frameMs());
+        return clock.frameMs();
     };
     for (auto _ : state) {
         state.PauseTiming();
@@ -158,16 +158,14 @@ void BM_OpeningFrames(benchmark::State& state) {
                                                  program.window.get(), [&] {
                                                      // The ticks of the request itself end with it.
                                                      if (!clock.isHeld()) {
-                                                         endFrame();
+                                                         laterFrames.push_back(endFrame());
                                                      }
                                                  });
         state.ResumeTiming();
         clock.holdFrame();
-        frames = &firstFrames;
         program.requestOpen();
-        endFrame();
+        firstFrames.push_back(endFrame());
         clock.releaseFrame();
-        frames = &laterFrames;
         program.waitUntilOpen();
         state.PauseTiming();
         QObject::disconnect(connection);
@@ -180,11 +178,8 @@ void BM_OpeningFrames(benchmark::State& state) {
     }
     const double longestFirst = *std::max_element(firstFrames.begin(), firstFrames.end());
     const double longestLater = *std::max_element(laterFrames.begin(), laterFrames.end());
-    double sum = 0;
-    for (double f : firstFrames)
-        sum += f;
-    for (double f : laterFrames)
-        sum += f;
+    const double sum = std::accumulate(firstFrames.begin(), firstFrames.end(), 0.0) +
+                       std::accumulate(laterFrames.begin(), laterFrames.end(), 0.0);
     const double count = double(firstFrames.size() + laterFrames.size());
     state.counters["frames_per_opening"] = count / double(firstFrames.size());
     state.counters["max_frame_ms"] = std::max(longestFirst, longestLater);
