@@ -112,6 +112,9 @@ public:
     void setDisabledColor(const QColor& c) { disabled_ = c; }
 
 protected:
+    // Checked shows the active tool, which only the owner changes: a click asks for it.
+    void nextCheckState() override {}
+
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         paintHighlight(this, p, color_);
@@ -147,6 +150,9 @@ public:
     }
 
 protected:
+    // Checked shows the active tool, which only the owner changes: a click asks for it.
+    void nextCheckState() override {}
+
     void paintEvent(QPaintEvent* event) override {
         IconButton::paintEvent(event);
         if (!isActive_) {
@@ -241,7 +247,6 @@ void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
     Inputs inputs{mode,         activeColor,    colors,   theme, texts.navigate(),
                   texts.draw(), texts.redact(), redacting};
     if (builtFrom_ == inputs) {
-        restoreCheckedStates();
         return;
     }
     builtFrom_ = std::move(inputs);
@@ -358,18 +363,6 @@ void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
     layout_->activate();
     resize(sizeHint());
     update();
-}
-
-void ControlsColumn::restoreCheckedStates() {
-    const bool redacting = builtFrom_->redacting;
-    for (const QColor& color : builtFrom_->colors) {
-        if (QAbstractButton* button = control(color.name(QColor::HexArgb))) {
-            button->setChecked(!redacting && color == builtFrom_->activeColor);
-        }
-    }
-    if (QAbstractButton* redact = control(controlKey(ControlsColumnControl::redact))) {
-        redact->setChecked(redacting);
-    }
 }
 
 QAbstractButton* ControlsColumn::control(const QString& key) const {

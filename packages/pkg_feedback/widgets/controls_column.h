@@ -70,9 +70,6 @@ private:
         bool operator==(const Inputs&) const = default;
     };
 
-    // A click on a checkable control flips it before the owner has decided anything.
-    void restoreCheckedStates();
-
     Callbacks callbacks_;
     QVBoxLayout* layout_;
     std::optional<Inputs> builtFrom_;
