@@ -250,9 +250,6 @@ void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
         return;
     }
     builtFrom_ = std::move(inputs);
-    mode_ = mode;
-    activeColor_ = activeColor;
-    cardColor_ = theme.feedbackSheetColor();
     while (QLayoutItem* item = layout_->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -374,7 +371,7 @@ void ControlsColumn::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
-    p.fillPath(card, cardColor_);
+    p.fillPath(card, builtFrom_ ? builtFrom_->theme.feedbackSheetColor() : QColor());
 }
 
 }  // namespace pkg_feedback

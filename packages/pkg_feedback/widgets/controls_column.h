@@ -46,8 +46,8 @@ public:
                 const FeedbackThemeData& theme, const FeedbackLocalizations& texts,
                 bool redacting = false);
 
-    FeedbackMode mode() const { return mode_; }
-    const QColor& activeColor() const { return activeColor_; }
+    FeedbackMode mode() const { return builtFrom_ ? builtFrom_->mode : FeedbackMode::draw; }
+    QColor activeColor() const { return builtFrom_ ? builtFrom_->activeColor : QColor(); }
 
     // The control with this widget key ("close_controls_column", ...; a colour button by
     // QColor::name(QColor::HexArgb)); null when there is none.
@@ -74,9 +74,6 @@ private:
     QVBoxLayout* layout_;
     std::optional<Inputs> builtFrom_;
     QHash<QString, QAbstractButton*> controls_;
-    FeedbackMode mode_ = FeedbackMode::draw;
-    QColor activeColor_;
-    QColor cardColor_;
 };
 
 }  // namespace pkg_feedback
