@@ -81,6 +81,28 @@ bool isRed(const QColor& c) {
     return c.red() > 200 && c.green() < 110 && c.blue() < 110;
 }
 
+// Counts the events of one type that reach a widget.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject* watched, QEvent::Type type, int* count)
+        : watched_(watched), type_(type), count_(count) {
+        watched_->installEventFilter(this);
+    }
+    ~EventCounter() override { watched_->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == watched_ && event->type() == type_) {
+            ++*count_;
+        }
+        return false;
+    }
+
+private:
+    QObject* watched_;
+    QEvent::Type type_;
+    int* count_;
+};
+
 // The animation clock of this thread, advanced by hand in steps of 10 ms.
 class ManualAnimationDriver : public QAnimationDriver {
 public:
@@ -115,6 +137,7 @@ private slots:
 
     void closedIsTransparent();
     void openAndClose();
+    void openingPaintsTheViewOnce();
     void openedLayoutMatchesTheDelegate();
     void showWhileClosingRunsForward();
     void reopeningResetsTheModeToDraw();
@@ -272,6 +295,24 @@ void TestFeedbackOverlay::openAndClose() {
     QCOMPARE(fw()->screenshot()->geometry(), QRect(0, 0, 1000, 800));
     QTest::mouseClick(app_->button, Qt::LeftButton);
     QCOMPARE(app_->clicks, 1);
+}
+
+// Embedding shows the application again, and each of its widgets asks for a repaint of
+// its own; those land in the one paint that shows the opened overlay, not in a second full
+// paint of the view right after it.
+void TestFeedbackOverlay::openingPaintsTheViewOnce() {
+    for (int opening = 0; opening < 2; ++opening) {
+        int paints = 0;
+        EventCounter counter(viewport(), QEvent::Paint, &paints);
+        overlay_->controller()->show([](const UserFeedback&) {});
+        // What the request posted, without the animation's next tick.
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents();
+        }
+        QCOMPARE(paints, 1);
+        QTRY_COMPARE(fw()->animation()->status(), FeedbackAnimation::Status::completed);
+        close();
+    }
 }
 
 // 1000 x 800 without insets, a column 56 wide: screenshot at (97, 0), 750 x 600; column at

@@ -1,5 +1,6 @@
 #include "pkg_feedback/widgets/scaled_application_host.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -59,6 +60,10 @@ ScaledApplicationHost::ScaledApplicationHost(QWidget* host, QWidget* captureArea
 }
 
 bool ScaledApplicationHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::UpdateRequest && attached_) {
+        flushHostedUpdates();
+        return false;
+    }
     if (watched == host_ && event->type() == QEvent::PaletteChange && attached_ && captureArea_) {
         captureArea_->setPalette(host_->palette());
     }
@@ -100,6 +105,24 @@ void ScaledApplicationHost::release(QGraphicsProxyWidget* proxy, QWidget* widget
     widget->setWindowFlags(Qt::Widget);
 }
 
+void ScaledApplicationHost::flushHostedUpdates() {
+    if (flushing_) {
+        return;
+    }
+    flushing_ = true;
+    // Showing a widget posts its first update; embedding shows the whole application again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    // A hosted window hands what it has to repaint to its proxy only on its own update
+    // request, and the scene turns that into a repaint of the view only in its queued pass.
+    for (QWidget* hosted : {captureArea_.data(), column_.data()}) {
+        if (hosted != nullptr) {
+            QCoreApplication::sendPostedEvents(hosted, QEvent::UpdateRequest);
+        }
+    }
+    QCoreApplication::sendPostedEvents(scene_, QEvent::MetaCall);
+    flushing_ = false;
+}
+
 void ScaledApplicationHost::attach() {
     if (attached_ || !captureArea_) {
         return;
@@ -109,6 +132,10 @@ void ScaledApplicationHost::attach() {
     embed(appProxy_, captureArea_);
     captureArea_->setPalette(host_->palette());
     view_->show();
+    window_ = host_->window();
+    if (window_ != host_) {
+        window_->installEventFilter(this);
+    }
 }
 
 void ScaledApplicationHost::detach() {
@@ -116,6 +143,10 @@ void ScaledApplicationHost::detach() {
         return;
     }
     attached_ = false;
+    if (window_ && window_ != host_) {
+        window_->removeEventFilter(this);
+    }
+    window_ = nullptr;
     if (captureArea_) {
         release(appProxy_, captureArea_);
         // A child again: it inherits the host's palette, also its later changes.

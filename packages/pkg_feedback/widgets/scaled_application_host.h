@@ -70,10 +70,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Before the window paints: whatever the hosted widgets still have to repaint goes into
+    // the same paint, instead of a second full paint of the view right after it.
+    void flushHostedUpdates();
     static void embed(QGraphicsProxyWidget* proxy, QWidget* widget);
     static void release(QGraphicsProxyWidget* proxy, QWidget* widget);
 
     QWidget* host_;
+    // The window the view paints into, watched for its update requests while attached.
+    QPointer<QWidget> window_;
     QPointer<QWidget> captureArea_;
     QPointer<QWidget> column_;
     QGraphicsView* view_;
@@ -84,6 +89,7 @@ private:
     ScaleAndFade* columnFade_;
     QGraphicsProxyWidget* columnProxy_;
     bool attached_ = false;
+    bool flushing_ = false;
 };
 
 }  // namespace pkg_feedback
