@@ -3,16 +3,24 @@
 library (libc++), the compiler and library of the Mac. GCC's library has things libc++ lacks
 (floating-point std::from_chars, for one); this finds them on Linux, before a Mac build does.
 
+Most of a source's check goes into parsing Qt's core headers, so they are parsed once into a
+precompiled header, and every source that includes Qt itself (or is moc's output) starts from
+it. A source without Qt gets no precompiled header: a standard header it forgot to include
+must not be supplied by Qt's. A source that fails with the precompiled header is checked
+again without it, and only that result counts.
+
 Usage: scripts/check-libcxx.py [BUILD_DIR]   (default build/debug; needs compile_commands.json)
 Prints each file that fails with its first error and exits 1; exits 0 when all pass.
 """
 import concurrent.futures
 import json
 import os
+import re
 import shlex
 import shutil
 import subprocess
 import sys
+import tempfile
 
 CLANG = os.environ.get("SKARVEL_LIBCXX_CLANG", "clang++-16")
 
@@ -35,6 +43,75 @@ def check_command(entry):
     return out
 
 
+PRECOMPILED = ("QtCore/QObject", "QtCore/QString", "QtCore/QList")
+INCLUDES_QT = re.compile(r"^\s*#\s*include\s*<Q", re.MULTILINE)
+# Options followed by a separate value that belongs to them.
+WITH_VALUE = ("-I", "-isystem", "-iquote", "-include", "-D", "-U")
+
+
+def split_command(command):
+    """The compiler, the source, the options that only add search paths or macros, and the
+    rest, which a precompiled header must have been made with."""
+    paths, macros, rest = [], [], []
+    source = command[-1]
+    i = 1
+    while i < len(command) - 1:
+        arg = command[i]
+        value = [command[i + 1]] if arg in WITH_VALUE else []
+        if arg.startswith(("-I", "-isystem", "-iquote")):
+            paths.append(tuple([arg] + value))
+        elif arg.startswith(("-D", "-U")):
+            macros.append(" ".join([arg] + value))
+        else:
+            rest += [arg] + value
+        i += 1 + len(value)
+    return command[0], source, paths, macros, tuple(rest)
+
+
+def includes_qt(entry):
+    try:
+        with open(os.path.join(entry["directory"], entry["file"]), encoding="utf-8",
+                  errors="replace") as f:
+            text = f.read()
+    except OSError:
+        return False
+    # moc's output includes only the headers it was made from, and those include Qt.
+    if "_autogen" in entry["file"]:
+        return "#include" in text
+    return INCLUDES_QT.search(text) is not None
+
+
+def make_precompiled(entries, folder):
+    """One precompiled header per set of options among the sources that include Qt: made
+    with the macros all of them define and the search paths of any of them. Returns
+    {options: header file}; a header that does not build is left out."""
+    groups = {}
+    for entry in entries:
+        compiler, _, paths, macros, rest = split_command(check_command(entry))
+        group = groups.setdefault(rest, {"compiler": compiler, "paths": [], "macros": None,
+                                         "directory": entry["directory"]})
+        group["paths"] += [p for p in paths if p not in group["paths"]]
+        group["macros"] = set(macros) if group["macros"] is None else group["macros"] & set(macros)
+    header = os.path.join(folder, "qt-core.h")
+    with open(header, "w", encoding="utf-8") as f:
+        f.writelines(f"#include <{name}>\n" for name in PRECOMPILED)
+
+    def build(item):
+        index, (rest, group) = item
+        output = os.path.join(folder, f"qt-core-{index}.pch")
+        macros = [part for m in sorted(group["macros"]) for part in m.split(" ", 1)]
+        options = [o for o in rest if o != "-fsyntax-only"]
+        paths = [part for path in group["paths"] for part in path]
+        command = [group["compiler"], *options, *paths, *macros, "-x", "c++-header", header,
+                   "-o", output]
+        result = subprocess.run(command, cwd=group["directory"], capture_output=True)
+        return rest, output if result.returncode == 0 else None
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        built = pool.map(build, enumerate(groups.items()))
+        return {rest: output for rest, output in built if output is not None}
+
+
 def first_error(text):
     for line in text.splitlines():
         if "error:" in line:
@@ -43,12 +120,16 @@ def first_error(text):
     return lines[0] if lines else "failed without a message"
 
 
-def run(entry):
+def run(entry, precompiled):
     source = entry["file"]
-    if not source.endswith((".cpp", ".cc", ".cxx")):
-        return source, None
-    result = subprocess.run(check_command(entry), cwd=entry["directory"],
-                            capture_output=True, text=True)
+    command = check_command(entry)
+    header = precompiled.get(split_command(command)[4])
+    if header is not None:
+        with_header = [command[0], "-include-pch", header, *command[1:]]
+        result = subprocess.run(with_header, cwd=entry["directory"], capture_output=True)
+        if result.returncode == 0:
+            return source, None
+    result = subprocess.run(command, cwd=entry["directory"], capture_output=True, text=True)
     return source, None if result.returncode == 0 else first_error(result.stderr)
 
 
@@ -65,12 +146,17 @@ def main():
     with open(database, encoding="utf-8") as f:
         entries = json.load(f)
     # One entry per source: the same file built for two targets compiles the same way.
-    unique = list({e["file"]: e for e in entries}.values())
+    unique = [e for e in {e["file"]: e for e in entries}.values()
+              if e["file"].endswith((".cpp", ".cc", ".cxx"))]
+    with_qt = [e for e in unique if includes_qt(e)]
     failures = []
-    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        for source, error in pool.map(run, unique):
-            if error is not None:
-                failures.append((source, error))
+    with tempfile.TemporaryDirectory(prefix="check-libcxx-") as folder:
+        precompiled = make_precompiled(with_qt, folder)
+        checked = [(e, precompiled if e in with_qt else {}) for e in unique]
+        with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+            for source, error in pool.map(lambda item: run(*item), checked):
+                if error is not None:
+                    failures.append((source, error))
     for source, error in sorted(failures):
         print(f"libc++: {os.path.relpath(source)}: {error}")
     print(f"libc++ syntax check: {len(unique) - len(failures)} of {len(unique)} sources pass")
