@@ -1,4 +1,5 @@
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -173,6 +174,35 @@ private slots:
                  QStringLiteral(
                      "Build 2026-09-29 - 05:46:52 \u2022 Revision 49193 \u2022 Version 1.1.19"));
         QCOMPARE(text->text()->text().count(QStringLiteral(" \u2022 ")), 2);
+    }
+
+    // Short of room the line gives way from its start, keeping the version; it never makes
+    // the row it sits in, and with it the window, wider. With room again it shows whole.
+    void buildLineGivesWay() {
+        QWidget page;
+        ZMProvider<ZMBuildVersion>::provide(&page, [](QObject*) { return kOwn; });
+        auto* row = new QHBoxLayout(&page);
+        auto* line = new ZMBuildVersionText(&page);
+        row->addWidget(line);
+        const QString whole = line->text()->text();
+        QLabel* label = line->text()->label();
+        const int wholeWidth = label->fontMetrics().horizontalAdvance(whole);
+        QVERIFY(page.minimumSizeHint().width() < wholeWidth / 4);
+        QVERIFY(line->sizeHint().width() >= wholeWidth);
+
+        page.resize(wholeWidth / 2, 40);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(label->text().startsWith(QChar(0x2026)));
+        QVERIFY(label->text().endsWith(QStringLiteral("Version 1.1.19")));
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= line->text()->width());
+        QCOMPARE(label->toolTip(), whole);
+        QCOMPARE(label->accessibleName(), whole);
+        QCOMPARE(line->text()->text(), whole);
+
+        page.resize(wholeWidth + 200, 40);
+        QTRY_COMPARE(label->text(), whole);
+        QCOMPARE(label->toolTip(), QString());
     }
 };
 

@@ -11,6 +11,7 @@
 #include "../pkg_widgets/repository_fixture.h"
 #include "application/application_impl.h"
 #include "application/startup.h"
+#include "application/window_geometry.h"
 #include "catalogue_fixture.h"
 #include "models/download_model.h"
 #include "models/download_register.h"
@@ -670,6 +671,13 @@ private slots:
         }
         // No applications: no sections at all, only the footer.
         QVERIFY(page()->sections().isEmpty());
+
+        // Mails waiting in the outbox take room from the build line, not from the window.
+        auto* outbox = page()->footer()->findChild<skarvel::OutboxStatus*>();
+        outbox->label()->setText(skarvel::OutboxStatus::text(12));
+        outbox->show();
+        QVERIFY(page()->footer()->minimumSizeHint().width() <=
+                skarvel::RestoredGeometry::kDefaultWidth);
     }
 };
 

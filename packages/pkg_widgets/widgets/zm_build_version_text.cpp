@@ -14,6 +14,8 @@ ZMBuildVersionText::ZMBuildVersionText(QWidget* parent)
     setObjectName(QStringLiteral("ZMBuildVersionText"));
     row_->setContentsMargins(0, 0, 0, 0);
     row_->setSpacing(0);
+    // A narrow window shortens the line from the start: the version, at its end, stays.
+    text_->setElideMode(Qt::ElideLeft);
     row_->addWidget(text_);
     // The program's own version check, recording this start.
     versionCheck_ = new ZMPubDevVersion(this, nullptr, true, true);

@@ -5,7 +5,10 @@
 #include "pkg_widgets/widgets/zm_disabled.h"
 
 #include <QLabel>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace pkg_widgets {
 
@@ -32,13 +35,47 @@ void ZMText::setText(const QString& text) {
     render();
 }
 
+void ZMText::setElideMode(Qt::TextElideMode mode) {
+    elideMode_ = mode;
+    // Room for the ellipsis at least; without a minimum the label asks for its whole text.
+    label_->setMinimumWidth(
+        mode == Qt::ElideNone ? 0 : label_->fontMetrics().horizontalAdvance(QChar(0x2026)));
+    showText();
+}
+
 pkg_themes::ZMTextStyle ZMText::effectiveStyle() const {
     return ambientTextStyle(this).merge(style_);
 }
 
 void ZMText::render() {
-    label_->setText(text_);
     applyTextStyle(label_, effectiveStyle());
+    showText();
+}
+
+void ZMText::showText() {
+    if (elideMode_ == Qt::ElideNone) {
+        label_->setText(text_);
+        return;
+    }
+    const QString shown = label_->fontMetrics().elidedText(text_, elideMode_, width());
+    label_->setText(shown);
+    label_->setToolTip(shown == text_ ? QString() : text_);
+    label_->setAccessibleName(text_);
+}
+
+QSize ZMText::sizeHint() const {
+    const QSize hint = QWidget::sizeHint();
+    if (elideMode_ == Qt::ElideNone) {
+        return hint;
+    }
+    return {std::max(hint.width(), label_->fontMetrics().horizontalAdvance(text_)), hint.height()};
+}
+
+void ZMText::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (elideMode_ != Qt::ElideNone) {
+        showText();
+    }
 }
 
 void ZMText::showEvent(QShowEvent* event) {
