@@ -149,10 +149,11 @@ def main():
     unique = [e for e in {e["file"]: e for e in entries}.values()
               if e["file"].endswith((".cpp", ".cc", ".cxx"))]
     with_qt = [e for e in unique if includes_qt(e)]
+    qt_sources = {e["file"] for e in with_qt}
     failures = []
     with tempfile.TemporaryDirectory(prefix="check-libcxx-") as folder:
         precompiled = make_precompiled(with_qt, folder)
-        checked = [(e, precompiled if e in with_qt else {}) for e in unique]
+        checked = [(e, precompiled if e["file"] in qt_sources else {}) for e in unique]
         with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
             for source, error in pool.map(lambda item: run(*item), checked):
                 if error is not None:

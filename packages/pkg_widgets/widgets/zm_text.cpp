@@ -37,9 +37,9 @@ void ZMText::setText(const QString& text) {
 
 void ZMText::setElideMode(Qt::TextElideMode mode) {
     elideMode_ = mode;
-    // Room for the ellipsis at least; without a minimum the label asks for its whole text.
-    label_->setMinimumWidth(
-        mode == Qt::ElideNone ? 0 : label_->fontMetrics().horizontalAdvance(QChar(0x2026)));
+    if (mode == Qt::ElideNone) {
+        label_->setMinimumWidth(0);
+    }
     showText();
 }
 
@@ -57,6 +57,9 @@ void ZMText::showText() {
         label_->setText(text_);
         return;
     }
+    // Room for the ellipsis at least, in the font of the moment; without a minimum the label
+    // asks for its whole text.
+    label_->setMinimumWidth(label_->fontMetrics().horizontalAdvance(QChar(0x2026)));
     const QString shown = label_->fontMetrics().elidedText(text_, elideMode_, width());
     label_->setText(shown);
     label_->setToolTip(shown == text_ ? QString() : text_);
