@@ -1,6 +1,6 @@
 // The catalogue page with 1,000 applications in 60 groups, offscreen: building the page with
 // every section collapsed, expanding the largest section, and a filter report up to the
-// repainted window (each figure includes the layout and one full repaint of the window);
+// repainted window (each figure includes the layout and the one paint of what changed);
 // and the longest stall of the UI thread while the list is refreshed.
 #include <benchmark/benchmark.h>
 
@@ -49,6 +49,22 @@ struct Catalogue {
     }
 };
 
+// Counts the paint events the application delivers while it lives.
+class PaintCount : public QObject {
+public:
+    PaintCount() { qApp->installEventFilter(this); }
+    ~PaintCount() override { qApp->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // A window of the program on an empty folder, the benchmark handing it the applications, or
 // on the given one.
 struct Window {
@@ -66,11 +82,16 @@ struct Window {
 
     skarvel::MyPage* page() const { return window->findChild<skarvel::MyPage*>(); }
 
-    // Lays out what changed and paints the whole window once.
+    // Lays out what changed and paints it, as the event loop does for the user: one frame.
+    // Forcing a repaint after the loop's own paint would time the page twice; the window is
+    // repainted here only when the loop painted nothing.
     void settle() const {
+        const PaintCount count;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
-        window->repaint();
+        if (count.paints == 0) {
+            window->repaint();
+        }
     }
 };
 
