@@ -41,6 +41,7 @@ private slots:
     void tintedPixelsAreTheColourOrTransparent();
     void pixmapFollowsDevicePixelRatio();
     void pixmapsAreCached();
+    void everyColourSizeAndRatioIsDrawnAsAlone();
     void sizeAndColourFallbacks();
     void iconReRendersWhenThemeChanges();
     void glyphIconIsDrawnAsText();
@@ -126,6 +127,29 @@ void TestZMIcon::pixmapsAreCached() {
     QVERIFY(ZMIcon::pixmap(ZMIcons::mail, 21, Qt::blue, 1.0).cacheKey() != first.cacheKey());
     QVERIFY(ZMIcon::pixmap(ZMIcons::mail, 20, Qt::blue, 2.0).cacheKey() != first.cacheKey());
     QVERIFY(ZMIcon::pixmap(ZMIcons::send, 20, Qt::blue, 1.0).cacheKey() != first.cacheKey());
+}
+
+void TestZMIcon::everyColourSizeAndRatioIsDrawnAsAlone() {
+    // The outline drawn for one colour is reused for the next: each pixmap must still equal
+    // the icon drawn on its own, whatever was asked before it.
+    const ZMLucideIconsSvg& icon = lucide(ZMIcons::settings);
+    const QByteArray source =
+        ZMSvgIcon::withStrokeWidth(icon.svg, ZMSvgIcon::kStrokeWidth).toUtf8();
+    struct Case {
+        qreal size;
+        QColor color;
+        qreal ratio;
+    };
+    const Case cases[] = {
+        {24, QColor(0x2F, 0xEE, 0x25), 1.0},       {24, QColor(0xC5, 0xCC, 0x3A), 1.0},
+        {24, QColor(0xC5, 0xCC, 0x3A), 2.0},       {20, QColor(0x2F, 0xEE, 0x25), 1.0},
+        {24, QColor(0x00, 0x00, 0xFF, 0x80), 1.0}, {24, QColor(0x70, 0x7A, 0x9B), 1.0}};
+    for (const Case& c : cases) {
+        const QImage alone = ZMSvgIcon::renderTinted(source, c.size, c.color, c.ratio);
+        const QImage drawn = ZMSvgIcon::pixmap(icon, c.size, c.color, c.ratio).toImage();
+        QCOMPARE(drawn.devicePixelRatio(), c.ratio);
+        QCOMPARE(drawn.convertToFormat(alone.format()), alone);
+    }
 }
 
 void TestZMIcon::sizeAndColourFallbacks() {

@@ -2,6 +2,7 @@
 
 #include "pkg_icons/common/zm_icon_theme.h"
 
+#include <QCache>
 #include <QLocale>
 #include <QPainter>
 #include <QPixmapCache>
@@ -39,38 +40,61 @@ QString ZMSvgIcon::withStrokeWidth(const QString& svg, qreal strokeWidth) {
     return result;
 }
 
-QImage ZMSvgIcon::renderTinted(const QByteArray& svgSource, qreal size, const QColor& color,
-                               qreal devicePixelRatio) {
+namespace {
+
+// The outline as the SVG draws it, in whatever colours the source names: only its coverage
+// counts.
+QImage drawOutline(const QByteArray& svgSource, qreal size, qreal devicePixelRatio) {
     const int side = qMax(1, qCeil(size * devicePixelRatio));
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
-
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QSvgRenderer renderer(svgSource);
     renderer.render(&painter, QRectF(0, 0, size, size));
-    // Keep the drawn coverage, replace whatever colours the source names.
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(QRectF(QPointF(0, 0), image.deviceIndependentSize()), color);
-    painter.end();
     return image;
+}
+
+// Keeps the drawn coverage and replaces its colours with `color`.
+QImage tinted(QImage outline, const QColor& color) {
+    QPainter painter(&outline);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRectF(QPointF(0, 0), outline.deviceIndependentSize()), color);
+    painter.end();
+    return outline;
+}
+
+}  // namespace
+
+QImage ZMSvgIcon::renderTinted(const QByteArray& svgSource, qreal size, const QColor& color,
+                               qreal devicePixelRatio) {
+    return tinted(drawOutline(svgSource, size, devicePixelRatio), color);
 }
 
 QPixmap ZMSvgIcon::pixmap(const ZMLucideIconsSvg& svg, qreal size, const QColor& color,
                           qreal devicePixelRatio) {
-    const QString key = QStringLiteral("pkg_icons/%1/%2/%3/%4/%5")
-                            .arg(svg.name)
-                            .arg(qHash(svg.svg))
-                            .arg(size)
-                            .arg(color.rgba(), 0, 16)
-                            .arg(devicePixelRatio);
+    const QString outlineKey = QStringLiteral("pkg_icons/") + svg.name + u'/' +
+                               QString::number(qHash(svg.svg)) + u'/' + QString::number(size) +
+                               u'/' + QString::number(devicePixelRatio);
+    const QString key = outlineKey + u'/' + QString::number(color.rgba(), 16);
     QPixmap cached;
     if (QPixmapCache::find(key, &cached)) {
         return cached;
     }
-    const QByteArray source = withStrokeWidth(svg.svg, kStrokeWidth).toUtf8();
-    QPixmap drawn = QPixmap::fromImage(renderTinted(source, size, color, devicePixelRatio));
+    // One icon in many colours (a section per group, each in its group's colour) parses and
+    // draws the SVG once; each further colour is a fill. Cost in bytes; an outline larger
+    // than the whole cache is simply not kept.
+    static QCache<QString, QImage> outlines(4 * 1024 * 1024);
+    QImage outline;
+    if (const QImage* kept = outlines.object(outlineKey)) {
+        outline = *kept;
+    } else {
+        outline =
+            drawOutline(withStrokeWidth(svg.svg, kStrokeWidth).toUtf8(), size, devicePixelRatio);
+        outlines.insert(outlineKey, new QImage(outline), outline.sizeInBytes());
+    }
+    QPixmap drawn = QPixmap::fromImage(tinted(outline, color));
     QPixmapCache::insert(key, drawn);
     return drawn;
 }
