@@ -23,6 +23,7 @@ private slots:
     void everyLucideEntryIsAnEmbeddedOutline();
     void lucideNames_data();
     void lucideNames();
+    void lookupAgreesWithTable();
     void licenceIsEmbedded();
 };
 
@@ -168,6 +169,20 @@ void TestZMIcons::lucideNames() {
     const ZMLucideIconsSvg* entry = zmLucideIconsSvg(icon);
     QVERIFY(entry != nullptr);
     QCOMPARE(entry->name, lucide);
+}
+
+void TestZMIcons::lookupAgreesWithTable() {
+    // One icon is read at its first use, the table reads them all: they must not differ.
+    const auto& table = zmLucideIconsSvgTable();
+    for (ZMIcons icon : zmIconsValues()) {
+        const ZMLucideIconsSvg* entry = zmLucideIconsSvg(icon);
+        QCOMPARE(entry != nullptr, table.contains(icon));
+        if (entry != nullptr) {
+            QCOMPARE(*entry, table.value(icon));
+            QVERIFY(entry->svg.contains(QLatin1String("<svg")));
+            QCOMPARE(zmLucideIconsSvg(icon), entry);  // read once, then kept
+        }
+    }
 }
 
 void TestZMIcons::licenceIsEmbedded() {

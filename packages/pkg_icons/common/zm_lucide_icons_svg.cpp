@@ -3,7 +3,11 @@
 #include <QFile>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <mutex>
+#include <optional>
 
 // The resources live in a static library: nothing references them, so register them by hand.
 static void initLucideResources() {
@@ -256,12 +260,9 @@ QString zmLucideLicenseResourcePath() {
 
 const QMap<ZMIcons, ZMLucideIconsSvg>& zmLucideIconsSvgTable() {
     static const QMap<ZMIcons, ZMLucideIconsSvg> table = [] {
-        ensureResources();
         QMap<ZMIcons, ZMLucideIconsSvg> map;
         for (const Entry& entry : kEntries) {
-            const QString name = QString::fromLatin1(entry.lucideName);
-            map.insert(entry.icon,
-                       ZMLucideIconsSvg{name, readResource(zmLucideResourcePath(name))});
+            map.insert(entry.icon, *zmLucideIconsSvg(entry.icon));
         }
         return map;
     }();
@@ -269,9 +270,22 @@ const QMap<ZMIcons, ZMLucideIconsSvg>& zmLucideIconsSvgTable() {
 }
 
 const ZMLucideIconsSvg* zmLucideIconsSvg(ZMIcons icon) {
-    const auto& table = zmLucideIconsSvgTable();
-    const auto it = table.constFind(icon);
-    return it == table.constEnd() ? nullptr : &it.value();
+    // Read one source at its first use: a window shows a dozen of the two hundred icons, and
+    // reading them all costs the start a millisecond.
+    static std::mutex guard;
+    static std::array<std::optional<ZMLucideIconsSvg>, kZMIconsCount> loaded;
+    const std::lock_guard lock(guard);
+    std::optional<ZMLucideIconsSvg>& slot = loaded.at(static_cast<std::size_t>(icon));
+    if (!slot) {
+        const auto found = std::find_if(std::begin(kEntries), std::end(kEntries),
+                                        [icon](const Entry& entry) { return entry.icon == icon; });
+        if (found == std::end(kEntries)) {
+            return nullptr;
+        }
+        const QString name = QString::fromLatin1(found->lucideName);
+        slot = ZMLucideIconsSvg{name, readResource(zmLucideResourcePath(name))};
+    }
+    return &*slot;
 }
 
 }  // namespace pkg_icons
