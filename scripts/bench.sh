@@ -13,12 +13,21 @@ results=$PWD/build/bench/results
 rm -rf "$results"
 mkdir -p "$results"
 failed=()
+# A row with a peer divides two benchmarks of the same program, and this machine's speed drifts
+# within seconds: their repetitions are interleaved so that both see the same moments, and the
+# table takes the medians.
+paired=" bench_pubspec bench_scan bench_startup "
 for b in build/bench/bench/*/bench_*; do
     # Executables only: CMake puts folders such as bench_catalogue_autogen beside them.
     [ -f "$b" ] && [ -x "$b" ] || continue
     name=$(basename "$b")
     echo "== $name"
-    if ! "$b" --benchmark_out="$results/$name.json" --benchmark_out_format=json "$@"; then
+    extra=()
+    if [[ "$paired" == *" $name "* ]]; then
+        extra=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true)
+    fi
+    if ! "$b" --benchmark_out="$results/$name.json" --benchmark_out_format=json \
+        ${extra[@]+"${extra[@]}"} "$@"; then
         failed+=("$name")
     fi
 done

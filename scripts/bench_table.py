@@ -24,10 +24,17 @@ def load(folder):
         except (OSError, ValueError):
             continue
         context = context or data.get("context", {})
+        medians = {}
         for run in data.get("benchmarks", []):
-            if run.get("run_type", "iteration") != "iteration" or run.get("error_occurred"):
+            if run.get("error_occurred"):
+                continue
+            if run.get("run_type", "iteration") == "aggregate":
+                # Repeated benchmarks: the median of their repetitions stands for them.
+                if run.get("aggregate_name") == "median":
+                    medians[plain_name(run["run_name"])] = run
                 continue
             runs[plain_name(run["name"])] = run
+        runs.update(medians)
     return runs, context
 
 
@@ -196,7 +203,8 @@ def main():
         f"Google Benchmark reports library_build_type={context.get('library_build_type', '?')}: "
         "that is Debian's libbenchmark itself, not the code measured.",
         f"Machine: {cores} cores, load average {' '.join(load_avg)} at the end; offscreen Qt. "
-        "Times are per iteration (real time, the manifest row CPU time).",
+        "Times are per iteration (real time, the manifest row CPU time). The manifest, scan and "
+        "cold-start rows: medians of 5 repetitions of each side, interleaved in random order.",
     ]
     t.print(header)
 
