@@ -8,7 +8,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 #include "pkg_platform/services/http_client.h"
 #include "pkg_platform/services/pub_repository.h"
@@ -496,6 +501,67 @@ private slots:
                  qPrintable(requests.at(1)));
     }
 
+    // An installer of tens of megabytes is handed to the disk piece by piece while it
+    // arrives; whole or continued, the file must hold exactly what was sent.
+    void largeDownloadArrivesWhole_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("whole") << QStringList{};
+        QTest::newRow("continued past a hand-over") << QStringList{"--fail-once-at", "12000000"};
+    }
+    void largeDownloadArrivesWhole() {
+        QFETCH(QStringList, options);
+        const QString name = QStringLiteral("large.dmg");
+        QByteArray large(20 * 1024 * 1024 + 123, Qt::Uninitialized);
+        QRandomGenerator(11).fillRange(reinterpret_cast<quint32*>(large.data()), large.size() / 4);
+        writeFile(data_.filePath("installers/app/1.2.0+4/" + name), large);
+        ServerProcess server;
+        const QString base = startServer(server, options);
+        QVERIFY(!base.isEmpty());
+        PubRepository repository(base);
+        const QString target = downloads_->filePath(name);
+        const QString sha = QCryptographicHash::hash(large, QCryptographicHash::Sha256).toHex();
+        HttpReply* reply = repository.downloadInstaller(kPackage, kVersion, name, target, sha);
+        QVERIFY(waitFor(reply, 60000));
+        if (!options.isEmpty()) {
+            QVERIFY(!reply->succeeded());
+            QCOMPARE(QFileInfo(HttpClient::partialPath(target)).size(), 12000000);
+            reply = repository.downloadInstaller(kPackage, kVersion, name, target, sha);
+            QVERIFY(waitFor(reply, 60000));
+        }
+        QVERIFY2(reply->succeeded(), qPrintable(reply->errorText()));
+        QCOMPARE(reply->sha256(), sha);
+        QVERIFY(readFile(target) == large);
+        QCOMPARE(downloadsContent(), QStringList{name});
+    }
+
+#ifdef Q_OS_UNIX
+    // A file that cannot be written (here: past the process's file size limit, as a full disk
+    // would) fails the download with the reason and leaves the folder as it was.
+    void writeFailureFailsTheDownload() {
+        ServerProcess server;
+        const QString base = startServer(server);
+        QVERIFY(!base.isEmpty());
+        writeFile(target(), "an older installer");
+        PubRepository repository(base);
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit limited = saved;
+        limited.rlim_cur = 100 * 1024;
+        const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        HttpReply* reply = repository.downloadInstaller(kPackage, kVersion, kInstaller, target());
+        const bool finished = waitFor(reply);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedHandler);
+        QVERIFY(finished);
+        QVERIFY(!reply->succeeded());
+        QVERIFY2(reply->errorText().startsWith(QStringLiteral("Cannot write ") + partial()),
+                 qPrintable(reply->errorText()));
+        QCOMPARE(readFile(target()), QByteArray("an older installer"));
+        QCOMPARE(downloadsContent(), QStringList{kInstaller});
+    }
+#endif
+
     void stalePartialsAreRemoved() {
         const QString old = downloads_->filePath(".old.dmg.part");
         const QString fresh = downloads_->filePath(".fresh.dmg.part");
@@ -576,7 +642,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(partial()).size() > 0, 10000);
     }
 
-    void cleanupTestCase() { server_.stop(); }
+    void cleanupTestCase() {
+        server_.stop();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestHttpClient)

@@ -32,6 +32,9 @@ namespace {
 // must not fill the memory.
 constexpr qsizetype kMaxErrorBody = 64 * 1024;
 
+// What of a download may wait in the page cache before it is handed to the disk.
+constexpr qint64 kWritebackChunk = 8 * 1024 * 1024;
+
 QString systemError(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
 }
@@ -102,6 +105,9 @@ public:
         metaPath_ = partPath_ + QStringLiteral(".meta");
         curl_easy_setopt(easy(), CURLOPT_HEADERFUNCTION, &HttpTransfer::onHeader);
         curl_easy_setopt(easy(), CURLOPT_HEADERDATA, this);
+        // Pieces of 256 KiB instead of 16: a sixteenth of the calls and writes for an installer
+        // of hundreds of megabytes.
+        curl_easy_setopt(easy(), CURLOPT_BUFFERSIZE, 256L * 1024);
         // A partial file of the same address continues where it stopped, unless the file on
         // the server has changed since (If-Range: then the answer is the whole file).
         QFile meta(metaPath_);
@@ -218,7 +224,29 @@ private:
             return 0;
         }
         self->hash_.addData(QByteArrayView(data, static_cast<qsizetype>(n)));
+        self->written_ += static_cast<qint64>(n);
+        if (self->written_ - self->writebackFrom_ >= kWritebackChunk && !self->startWriteback()) {
+            self->localError_ =
+                QStringLiteral("Cannot write %1: %2").arg(self->partPath_, systemError(errno));
+            return 0;
+        }
         return n;
+    }
+
+    // Hands what arrived so far to the disk without waiting for it, so that the flush before
+    // the file is committed finds little left to write instead of the whole file.
+    // False when what was buffered cannot be written.
+    bool startWriteback() {
+        if (std::fflush(file_) != 0) {
+            return false;
+        }
+#ifdef Q_OS_LINUX
+        // Only a hint: the flush before the commit still checks that everything was written.
+        ::sync_file_range(fileno(file_), offset_ + writebackFrom_, written_ - writebackFrom_,
+                          SYNC_FILE_RANGE_WRITE);
+#endif
+        writebackFrom_ = written_;
+        return true;
     }
 
     // Keeps the validators and the range of the final answer (after any interim one).
@@ -434,6 +462,9 @@ private:
     std::FILE* file_ = nullptr;
     qint64 resumeFrom_ = 0;
     qint64 offset_ = 0;
+    // Bytes of this answer written to the file, and how many of them were handed to the disk.
+    qint64 written_ = 0;
+    qint64 writebackFrom_ = 0;
     qint64 rangeStart_ = -1;
     QByteArray validator_;
     QByteArray etag_;
