@@ -32,7 +32,7 @@ namespace {
 // must not fill the memory.
 constexpr qsizetype kMaxErrorBody = 64 * 1024;
 
-// What of a download may wait in the page cache before it is handed to the disk.
+// How much of a download may wait in the page cache before it is handed to the disk.
 constexpr qint64 kWritebackChunk = 8 * 1024 * 1024;
 
 QString systemError(int err) {
@@ -218,14 +218,7 @@ private:
         if (self->file_ == nullptr && !self->openFile()) {
             return 0;
         }
-        if (std::fwrite(data, 1, n, self->file_) != n) {
-            self->localError_ =
-                QStringLiteral("Cannot write %1: %2").arg(self->partPath_, systemError(errno));
-            return 0;
-        }
-        self->hash_.addData(QByteArrayView(data, static_cast<qsizetype>(n)));
-        self->written_ += static_cast<qint64>(n);
-        if (self->written_ - self->writebackFrom_ >= kWritebackChunk && !self->startWriteback()) {
+        if (!self->writePiece(data, n)) {
             self->localError_ =
                 QStringLiteral("Cannot write %1: %2").arg(self->partPath_, systemError(errno));
             return 0;
@@ -233,10 +226,18 @@ private:
         return n;
     }
 
-    // Hands what arrived so far to the disk without waiting for it, so that the flush before
-    // the file is committed finds little left to write instead of the whole file.
-    // False when what was buffered cannot be written.
-    bool startWriteback() {
+    // Writes and hashes one piece; every 8 MiB, hands what arrived so far to the disk without
+    // waiting for it, so that the flush before the file is committed finds little left to
+    // write instead of the whole file. False, with errno set, when the file cannot be written.
+    bool writePiece(const char* data, size_t n) {
+        if (std::fwrite(data, 1, n, file_) != n) {
+            return false;
+        }
+        hash_.addData(QByteArrayView(data, static_cast<qsizetype>(n)));
+        written_ += static_cast<qint64>(n);
+        if (written_ - writebackFrom_ < kWritebackChunk) {
+            return true;
+        }
         if (std::fflush(file_) != 0) {
             return false;
         }
