@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "../event_wait.h"
-#include "models/download_model.h"
 #include "pkg_core/filesystem/zm_paths.h"
 #include "pkg_core/vo/zm_build_version.h"
+#include "pkg_platform/services/pub_repository.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "pkg_widgets/common/zm_pub_dev_version.h"
 
@@ -141,17 +141,18 @@ void BM_TwoHundredChecks(benchmark::State& state) {
 
 void BM_Download200MB(benchmark::State& state) {
     Repository& repository = Repository::instance();
-    const QString url = repository.base + "/installers/big/versions/2.0.0/big.dmg";
+    const QString target = pkg_core::ZMPaths::instance().downloads() + "/big.dmg";
     const long idle = peakRssKib();
     for (auto _ : state) {
-        skarvel::DownloadModel model;
+        // The program's transfer of an installer, without the query that confirms it.
+        pkg_platform::PubRepository pub(repository.base);
         QEventLoop loop;
         QString error;
-        model.startDownloading(url, QStringLiteral("big.dmg"), QString(),
-                               [&](const QString&, const QString& why) {
-                                   error = why;
-                                   loop.quit();
-                               });
+        pub.downloadInstaller("big", "2.0.0", "big.dmg", target)
+            ->onFinished(&loop, [&](pkg_platform::HttpReply& reply) {
+                error = reply.errorText();
+                loop.quit();
+            });
         loop.exec();
         if (!error.isEmpty()) {
             state.SkipWithError(error.toStdString().c_str());

@@ -10,6 +10,7 @@
 #include "pkg_themes/scope/zm_theme_scope.h"
 #include "pkg_widgets/common/zm_theme_bridge.h"
 #include "pkg_widgets/widgets/zm_icon_button.h"
+#include "skarvel_test_main.h"
 
 using pkg_application_scaffold::ZMAppBar;
 using pkg_application_scaffold::ZMScaffold;
@@ -108,5 +109,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestZMAppBar)
+SKARVEL_TEST_MAIN(TestZMAppBar)
 #include "test_zm_app_bar.moc"

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "pkg_application_scaffold/widgets/zm_message_bar.h"
+#include "skarvel_test_main.h"
 
 using pkg_application_scaffold::ZMMessageBar;
 
@@ -66,5 +67,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestZMMessageBar)
+SKARVEL_TEST_MAIN(TestZMMessageBar)
 #include "test_zm_message_bar.moc"

@@ -2,6 +2,7 @@
 
 #include "color_printers.h"
 #include "pkg_colors/utils/color_conversions.h"
+#include "skarvel_test_main.h"
 
 using pkg_colors::HSL;
 using pkg_colors::RGB;
@@ -192,5 +193,5 @@ void TestColorConversions::coloursRoundTrip() {
     }
 }
 
-QTEST_GUILESS_MAIN(TestColorConversions)
+SKARVEL_TEST_GUILESS_MAIN(TestColorConversions)
 #include "test_color_conversions.moc"

@@ -6,6 +6,7 @@
 
 #include "color_printers.h"
 #include "pkg_colors/vo/hsl.h"
+#include "skarvel_test_main.h"
 
 using pkg_colors::HSL;
 
@@ -121,5 +122,5 @@ void TestHsl::equalityAndHash() {
     QCOMPARE(set.size(), std::size_t{3});
 }
 
-QTEST_GUILESS_MAIN(TestHsl)
+SKARVEL_TEST_GUILESS_MAIN(TestHsl)
 #include "test_hsl.moc"

@@ -4,6 +4,7 @@
 
 #include "color_printers.h"
 #include "pkg_colors/vo/rgb.h"
+#include "skarvel_test_main.h"
 
 using pkg_colors::RGB;
 
@@ -150,5 +151,5 @@ void TestRgb::mostContrastingBlackOrWhite() {
              black ? RGB(0, 0, 0, 255) : RGB(255, 255, 255, 255));
 }
 
-QTEST_GUILESS_MAIN(TestRgb)
+SKARVEL_TEST_GUILESS_MAIN(TestRgb)
 #include "test_rgb.moc"

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <stdexcept>
+#include "skarvel_test_main.h"
 
 using namespace pkg_core;
 
@@ -275,5 +276,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEnvironment)
+SKARVEL_TEST_GUILESS_MAIN(TestEnvironment)
 #include "test_environment.moc"

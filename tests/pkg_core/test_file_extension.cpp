@@ -3,6 +3,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include "skarvel_test_main.h"
 
 using namespace pkg_core;
 
@@ -149,5 +150,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFileExtension)
+SKARVEL_TEST_GUILESS_MAIN(TestFileExtension)
 #include "test_file_extension.moc"

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <stdexcept>
+#include "skarvel_test_main.h"
 
 using pkg_core::repositoryAddress;
 
@@ -67,7 +68,46 @@ private slots:
                      QStringLiteral("PUBLISH_TO must be an http or https address: ") + value);
         }
     }
+
+    // A user name and password are for the requests; whatever is shown or stored loses them.
+    void withoutCredentials_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("user and password") << "https://deploy:s3cret@repo.example/pub"
+                                           << "https://repo.example/pub";
+        QTest::newRow("user only") << "https://deploy@repo.example:8443/pub"
+                                   << "https://repo.example:8443/pub";
+        QTest::newRow("password only") << "http://:s3cret@127.0.0.1:9/x"
+                                       << "http://127.0.0.1:9/x";
+        QTest::newRow("encoded password") << "https://u:s3%40cret@h/p"
+                                          << "https://h/p";
+        QTest::newRow("none: unchanged") << "https://repo.example/a%20b"
+                                         << "https://repo.example/a%20b";
+        QTest::newRow("@ in the path only") << "https://h/users/@me"
+                                            << "https://h/users/@me";
+        QTest::newRow("not an address QUrl takes") << "ftp://deploy:s3cret@h h/x"
+                                                   << "ftp://h h/x";
+    }
+
+    void withoutCredentials() {
+        QFETCH(QString, address);
+        QFETCH(QString, shown);
+        QCOMPARE(pkg_core::addressWithoutCredentials(address), shown);
+    }
+
+    void refusedAddressHidesCredentials() {
+        try {
+            repositoryAddress(QStringLiteral("ftp://deploy:s3cret@h/pub"));
+            QFAIL("accepted");
+        } catch (const std::runtime_error& e) {
+            const QString text = QString::fromUtf8(e.what());
+            QVERIFY2(
+                !text.contains(QLatin1String("s3cret")) && !text.contains(QLatin1String("deploy")),
+                qPrintable(text));
+            QVERIFY2(text.endsWith(QLatin1String("ftp://h/pub")), qPrintable(text));
+        }
+    }
 };
 
-QTEST_GUILESS_MAIN(TestRepositoryAddress)
+SKARVEL_TEST_GUILESS_MAIN(TestRepositoryAddress)
 #include "test_repository_address.moc"

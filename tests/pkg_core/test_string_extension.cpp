@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include "skarvel_test_main.h"
 
 using namespace pkg_core;
 
@@ -312,5 +313,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStringExtension)
+SKARVEL_TEST_GUILESS_MAIN(TestStringExtension)
 #include "test_string_extension.moc"

@@ -1,6 +1,7 @@
 #include "pkg_core/vo/zm_build_version.h"
 
 #include <QtTest>
+#include "skarvel_test_main.h"
 
 using namespace pkg_core;
 
@@ -41,5 +42,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestZMBuildVersion)
+SKARVEL_TEST_GUILESS_MAIN(TestZMBuildVersion)
 #include "test_zm_build_version.moc"

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <stdexcept>
+#include "skarvel_test_main.h"
 
 using namespace pkg_core;
 
@@ -55,5 +56,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestZMConstants)
+SKARVEL_TEST_GUILESS_MAIN(TestZMConstants)
 #include "test_zm_constants.moc"

@@ -1,6 +1,7 @@
 #include "pkg_core/mixins/zm_formatters_mixin.h"
 
 #include <QtTest>
+#include "skarvel_test_main.h"
 
 using namespace pkg_core;
 
@@ -28,5 +29,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestZMFormattersMixin)
+SKARVEL_TEST_GUILESS_MAIN(TestZMFormattersMixin)
 #include "test_zm_formatters_mixin.moc"

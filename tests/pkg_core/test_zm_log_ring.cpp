@@ -2,6 +2,7 @@
 
 #include "pkg_core/logging/zm_log_ring.h"
 #include "pkg_core/logging/zm_logger.h"
+#include "skarvel_test_main.h"
 
 using namespace pkg_core;
 
@@ -99,5 +100,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestZMLogRing)
+SKARVEL_TEST_GUILESS_MAIN(TestZMLogRing)
 #include "test_zm_log_ring.moc"

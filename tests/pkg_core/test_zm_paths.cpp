@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <stdexcept>
+#include "skarvel_test_main.h"
 
 using namespace pkg_core;
 
@@ -132,5 +133,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestZMPaths)
+SKARVEL_TEST_GUILESS_MAIN(TestZMPaths)
 #include "test_zm_paths.moc"

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <vector>
+#include "skarvel_test_main.h"
 
 using namespace pkg_core;
 
@@ -213,5 +214,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestZMTracerMixin)
+SKARVEL_TEST_GUILESS_MAIN(TestZMTracerMixin)
 #include "test_zm_tracer_mixin.moc"

@@ -3,6 +3,7 @@
 
 #include "../pkg_colors/color_printers.h"
 #include "pkg_core_ui/extensions/color_extension.h"
+#include "skarvel_test_main.h"
 
 using pkg_colors::RGB;
 namespace ColorExtension = pkg_core_ui::ColorExtension;
@@ -193,5 +194,5 @@ void TestColorExtension::fromText() {
     verifyEightBitChannels(ColorExtension::fromText(text), expected);
 }
 
-QTEST_GUILESS_MAIN(TestColorExtension)
+SKARVEL_TEST_GUILESS_MAIN(TestColorExtension)
 #include "test_color_extension.moc"

@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "pkg_core_ui/errors/zm_error_hook.h"
+#include "skarvel_test_main.h"
 
 using pkg_core_ui::ZMErrorDetails;
 using pkg_core_ui::ZMErrorHook;
@@ -53,5 +54,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestZMErrorHook)
+SKARVEL_TEST_GUILESS_MAIN(TestZMErrorHook)
 #include "test_zm_error_hook.moc"

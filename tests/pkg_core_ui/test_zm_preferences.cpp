@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "pkg_core_ui/preferences/zm_preferences.h"
+#include "skarvel_test_main.h"
 
 using pkg_core_ui::ZMPreferences;
 
@@ -108,5 +109,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestZMPreferences)
+SKARVEL_TEST_GUILESS_MAIN(TestZMPreferences)
 #include "test_zm_preferences.moc"

@@ -5,6 +5,7 @@
 
 #include "pkg_core_ui/preferences/zm_preferences.h"
 #include "pkg_dark_mode/models/zm_dark_mode_model.h"
+#include "skarvel_test_main.h"
 
 using pkg_core_ui::ZMPreferences;
 using pkg_dark_mode::ZMDarkModeModel;
@@ -100,5 +101,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestZMDarkModeModel)
+SKARVEL_TEST_GUILESS_MAIN(TestZMDarkModeModel)
 #include "test_zm_dark_mode_model.moc"

@@ -5,6 +5,7 @@
 #include "pkg_dark_mode/widgets/zm_dark_mode_toggle_button.h"
 #include "pkg_icons/widgets/zm_icon.h"
 #include "pkg_state_management/common/zm_provider.h"
+#include "skarvel_test_main.h"
 
 using pkg_dark_mode::ZMDarkModeModel;
 using pkg_dark_mode::ZMDarkModeToggleButton;
@@ -57,5 +58,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestZMDarkModeToggleButton)
+SKARVEL_TEST_MAIN(TestZMDarkModeToggleButton)
 #include "test_zm_dark_mode_toggle_button.moc"

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "pkg_feedback/common/back_button_interceptor.h"
+#include "skarvel_test_main.h"
 
 using namespace pkg_feedback;
 
@@ -158,5 +159,5 @@ void TestBackButtonInterceptor::backRequests() {
     QCOMPARE(probe.others, 2);
 }
 
-QTEST_MAIN(TestBackButtonInterceptor)
+SKARVEL_TEST_MAIN(TestBackButtonInterceptor)
 #include "test_back_button_interceptor.moc"

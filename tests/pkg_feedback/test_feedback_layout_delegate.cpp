@@ -6,6 +6,7 @@
 #include "pkg_feedback/widgets/feedback_bottom_sheet.h"
 #include "pkg_feedback/widgets/scale_and_clip.h"
 #include "pkg_feedback/widgets/scale_and_fade.h"
+#include "skarvel_test_main.h"
 
 using namespace pkg_feedback;
 
@@ -245,5 +246,5 @@ void TestFeedbackLayoutDelegate::easeInSine() {
              qPrintable(QStringLiteral("%1 at %2").arg(value, 0, 'f', 6).arg(t)));
 }
 
-QTEST_MAIN(TestFeedbackLayoutDelegate)
+SKARVEL_TEST_MAIN(TestFeedbackLayoutDelegate)
 #include "test_feedback_layout_delegate.moc"

@@ -33,6 +33,7 @@
 #include "pkg_feedback/widgets/scale_and_fade.h"
 #include "pkg_feedback/widgets/scaled_application_host.h"
 #include "pkg_feedback/widgets/screenshot.h"
+#include "skarvel_test_main.h"
 
 using namespace pkg_feedback;
 
@@ -901,5 +902,5 @@ void TestFeedbackOverlay::themeFollowsTheMode() {
     QCOMPARE(fw()->host()->view()->backgroundBrush().color(), QColor::fromRgba(0xFF9E9E9E));
 }
 
-QTEST_MAIN(TestFeedbackOverlay)
+SKARVEL_TEST_MAIN(TestFeedbackOverlay)
 #include "test_feedback_overlay.moc"

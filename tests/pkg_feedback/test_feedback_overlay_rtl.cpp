@@ -13,6 +13,7 @@
 #include "pkg_feedback/widgets/feedback_overlay.h"
 #include "pkg_feedback/widgets/feedback_widget.h"
 #include "pkg_feedback/widgets/string_feedback.h"
+#include "test_home.h"
 
 using namespace pkg_feedback;
 
@@ -74,8 +75,15 @@ void TestFeedbackOverlayRtl::overlaySpeaksTheSystemLanguage() {
 }
 
 int main(int argc, char** argv) {
+    skarvel_test::TestHome home(argv[0]);
+    if (!home.isReady()) {
+        return 1;
+    }
     qputenv("LC_ALL", "he_IL.UTF-8");
     QApplication app(argc, argv);
+    if (!home.verify()) {
+        return 1;
+    }
     TestFeedbackOverlayRtl test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -11,6 +11,7 @@
 #include "pkg_feedback/widgets/feedback_bottom_sheet.h"
 #include "pkg_feedback/widgets/feedback_sheet_drag_handle.h"
 #include "pkg_feedback/widgets/string_feedback.h"
+#include "skarvel_test_main.h"
 
 using namespace pkg_feedback;
 
@@ -185,5 +186,5 @@ void TestFeedbackSheet::snapsToTheNearerEnd() {
     QCOMPARE(sizes.last().at(1).toDouble(), 0.25);
 }
 
-QTEST_MAIN(TestFeedbackSheet)
+SKARVEL_TEST_MAIN(TestFeedbackSheet)
 #include "test_feedback_sheet.moc"

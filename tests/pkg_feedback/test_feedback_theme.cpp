@@ -8,6 +8,7 @@
 #include "pkg_feedback/utils/brightness_estimate.h"
 #include "pkg_feedback/vo/feedback_theme_data.h"
 #include "pkg_themes/theme_data/zm_standard_themes.h"
+#include "skarvel_test_main.h"
 
 using namespace pkg_feedback;
 using pkg_themes::ZMBrightness;
@@ -325,5 +326,5 @@ void TestFeedbackTheme::holderGoesWithItsHost() {
     QCOMPARE(root.findChildren<FeedbackTheme*>().size(), 1);
 }
 
-QTEST_MAIN(TestFeedbackTheme)
+SKARVEL_TEST_MAIN(TestFeedbackTheme)
 #include "test_feedback_theme.moc"

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "pkg_feedback/models/painter_controller.h"
+#include "skarvel_test_main.h"
 
 using namespace pkg_feedback;
 
@@ -330,5 +331,5 @@ void TestPainterController::boxesLieAboveEveryStroke() {
     QCOMPARE(qAlpha(strokes.pixel(15, 15)), 0);
 }
 
-QTEST_GUILESS_MAIN(TestPainterController)
+SKARVEL_TEST_GUILESS_MAIN(TestPainterController)
 #include "test_painter_controller.moc"

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include "skarvel_test_main.h"
 
 using namespace pkg_feedback;
 
@@ -137,5 +138,5 @@ void TestPngWriter::captureDecodesToTheRenderedPixels() {
     verifyDecodesTo(png, rendered);
 }
 
-QTEST_MAIN(TestPngWriter)
+SKARVEL_TEST_MAIN(TestPngWriter)
 #include "test_png_writer.moc"

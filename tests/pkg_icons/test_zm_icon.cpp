@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include "skarvel_test_main.h"
 
 using namespace pkg_icons;
 
@@ -207,5 +208,5 @@ void TestZMIcon::glyphIconIsDrawnAsText() {
     QVERIFY(coverage(image) > 0);
 }
 
-QTEST_MAIN(TestZMIcon)
+SKARVEL_TEST_MAIN(TestZMIcon)
 #include "test_zm_icon.moc"

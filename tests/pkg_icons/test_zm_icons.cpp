@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSet>
 #include <QTest>
+#include "skarvel_test_main.h"
 
 using namespace pkg_icons;
 
@@ -191,5 +192,5 @@ void TestZMIcons::licenceIsEmbedded() {
     QVERIFY(licence.readAll().startsWith("ISC License"));
 }
 
-QTEST_MAIN(TestZMIcons)
+SKARVEL_TEST_MAIN(TestZMIcons)
 #include "test_zm_icons.moc"

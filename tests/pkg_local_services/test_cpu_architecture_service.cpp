@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
+#include "skarvel_test_main.h"
 
 using namespace pkg_local_services;
 using pkg_core::ZMLogging;
@@ -188,5 +189,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCpuArchitectureService)
+SKARVEL_TEST_GUILESS_MAIN(TestCpuArchitectureService)
 #include "test_cpu_architecture_service.moc"

@@ -4,6 +4,7 @@
 
 #include <QTest>
 #include <QWidget>
+#include "skarvel_test_main.h"
 
 using namespace pkg_locale;
 
@@ -101,5 +102,5 @@ void TestPkgLocaleText::ofFollowsTheResolvedLocale() {
     QVERIFY_THROWS_EXCEPTION(ZMLocalizationError, PkgLocaleText::of(&widget));
 }
 
-QTEST_MAIN(TestPkgLocaleText)
+SKARVEL_TEST_MAIN(TestPkgLocaleText)
 #include "test_pkg_locale_text.moc"

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
+#include "skarvel_test_main.h"
 
 using namespace pkg_locale;
 
@@ -91,5 +92,5 @@ void TestZMLocaleScope::localeModelHoldsItsHelper() {
     QCOMPARE(changed.count(), 0);
 }
 
-QTEST_MAIN(TestZMLocaleScope)
+SKARVEL_TEST_MAIN(TestZMLocaleScope)
 #include "test_zm_locale_scope.moc"

@@ -13,13 +13,18 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "pkg_platform/services/http_client.h"
+#include "pkg_platform/services/partial_download.h"
 #include "pkg_platform/services/pub_repository.h"
 #include "pkg_platform/utils/media_type.h"
 #include "server_process.h"
+#include "skarvel_test_main.h"
 #include "socket_fixtures.h"
+#include "test_certificates.h"
 
 using namespace pkg_platform;
 
@@ -47,9 +52,71 @@ void writeFile(const QString& path, const QByteArray& content) {
     file.write(content);
 }
 
+// Regular files only: a FIFO would block the test.
 QByteArray readFile(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return QByteArray();
+    }
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString sha256(const QByteArray& data) {
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+}
+
+QString kindName(FailureKind kind) {
+    switch (kind) {
+        case FailureKind::none:
+            return QStringLiteral("none");
+        case FailureKind::cancelled:
+            return QStringLiteral("cancelled");
+        case FailureKind::notConfirmed:
+            return QStringLiteral("notConfirmed");
+        case FailureKind::refusedAnswer:
+            return QStringLiteral("refusedAnswer");
+        case FailureKind::checksumMismatch:
+            return QStringLiteral("checksumMismatch");
+        case FailureKind::stalled:
+            return QStringLiteral("stalled");
+        case FailureKind::writeFailure:
+            return QStringLiteral("writeFailure");
+        case FailureKind::alreadyRunning:
+            return QStringLiteral("alreadyRunning");
+        case FailureKind::libraryMissing:
+            return QStringLiteral("libraryMissing");
+        case FailureKind::network:
+            return QStringLiteral("network");
+        case FailureKind::invalidRequest:
+            return QStringLiteral("invalidRequest");
+    }
+    return QStringLiteral("?");
+}
+
+// The type of the entry at path, without following a link.
+QString entryType(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        return QStringLiteral("none");
+    }
+    return S_ISREG(st.st_mode)    ? QStringLiteral("file")
+           : S_ISFIFO(st.st_mode) ? QStringLiteral("fifo")
+           : S_ISLNK(st.st_mode)  ? QStringLiteral("link")
+           : S_ISDIR(st.st_mode)  ? QStringLiteral("folder")
+                                  : QStringLiteral("other");
+}
+
+// A FIFO, a link to linkTarget or a folder under path.
+bool makeHostile(const QString& path, const QString& kind, const QString& linkTarget) {
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QStringLiteral("fifo")) {
+        return ::mkfifo(name.constData(), 0644) == 0;
+    }
+    if (kind == QStringLiteral("link")) {
+        return ::symlink(QFile::encodeName(linkTarget).constData(), name.constData()) == 0;
+    }
+    return QDir().mkpath(path + QStringLiteral("/inside"));
 }
 
 }  // namespace
@@ -67,6 +134,17 @@ private:
             QStringLiteral("http://127.0.0.1:(\\d+)"));
         return port != 0 ? QStringLiteral("http://127.0.0.1:%1").arg(port) : QString();
     }
+    // The same over https, with a certificate of the test authority (caFile()).
+    QString startTlsServer(ServerProcess& server, const QStringList& options = {}) {
+        const quint16 port = server.start(
+            QStringLiteral(DEMO_REPOSITORY),
+            QStringList{"--port", "0", "--data", data_.path(), "--tls-cert",
+                        certs_.filePath("server.pem"), "--tls-key", certs_.filePath("server.key")} +
+                options,
+            QStringLiteral("https://127.0.0.1:(\\d+)"));
+        return port != 0 ? QStringLiteral("https://127.0.0.1:%1").arg(port) : QString();
+    }
+    QString caFile() const { return certs_.filePath(QStringLiteral("test-ca.pem")); }
     QString recordLog() const { return data_.filePath(QStringLiteral("records.log")); }
     QString target() const { return downloads_->filePath(kInstaller); }
     QString partial() const { return HttpClient::partialPath(target()); }
@@ -76,8 +154,11 @@ private:
     }
 
     QTemporaryDir data_;
+    QTemporaryDir certs_;
     std::unique_ptr<QTemporaryDir> downloads_;
     QByteArray installer_;
+    // A small installer, for slow downloads.
+    QByteArray small_;
     ServerProcess server_;
     QString base_;
 
@@ -94,8 +175,13 @@ private slots:
         }
         writeFile(data_.filePath("installers/app/1.2.0+4/" + kInstaller), installer_);
         writeFile(data_.filePath("installers/app/1.2.0+4/empty.dmg"), QByteArray());
+        small_ = installer_.left(20 * 1024);
+        writeFile(data_.filePath("installers/app/1.2.0+4/small.dmg"), small_);
         base_ = startServer(server_);
         QVERIFY2(!base_.isEmpty(), qPrintable(server_.errorOutput()));
+        QVERIFY(certs_.isValid());
+        QVERIFY(test_certificates::makeAuthority(certs_.path(), "test-ca"));
+        QVERIFY(test_certificates::makeServerCertificate(certs_.path(), "test-ca"));
     }
 
     void init() {
@@ -120,6 +206,8 @@ private slots:
         QCOMPARE(missing->response().status, 404);
         QVERIFY(!cancelled->succeeded());
         QCOMPARE(cancelled->errorText(), QStringLiteral("Cancelled"));
+        QCOMPARE(kindName(cancelled->failureKind()), QStringLiteral("cancelled"));
+        QCOMPARE(kindName(found->failureKind()), QStringLiteral("none"));
     }
 
     void getAnswers_data() {
@@ -143,6 +231,7 @@ private slots:
         QVERIFY(waitFor(reply));
         QVERIFY2(reply->succeeded(), qPrintable(reply->errorText()));
         QCOMPARE(reply->errorText(), QString());
+        QCOMPARE(kindName(reply->failureKind()), QStringLiteral("none"));
         QCOMPARE(reply->response().status, status);
         QCOMPARE(isJsonMediaType(reply->response().contentType), json);
         if (!body.isEmpty()) {
@@ -199,6 +288,7 @@ private slots:
         QVERIFY2(reply->errorText().contains(QStringLiteral("127.0.0.1")),
                  qPrintable(reply->errorText()));
         QVERIFY(reply->errorText().startsWith(QStringLiteral("GET http://127.0.0.1:")));
+        QCOMPARE(kindName(reply->failureKind()), QStringLiteral("network"));
     }
 
     void onlyHttpSchemes() {
@@ -210,6 +300,7 @@ private slots:
         QVERIFY(!reply->succeeded());
         QVERIFY2(reply->errorText().contains(QStringLiteral("file")),
                  qPrintable(reply->errorText()));
+        QCOMPARE(kindName(reply->failureKind()), QStringLiteral("invalidRequest"));
         QCOMPARE(reply->response().body, QByteArray());
     }
 
@@ -290,6 +381,7 @@ private slots:
             QVERIFY2(
                 reply->errorText().endsWith(QStringLiteral("The server stopped sending for 0.3 s")),
                 qPrintable(reply->errorText()));
+            QCOMPARE(kindName(reply->failureKind()), QStringLiteral("stalled"));
             // What arrived stays for a resume.
             QCOMPARE(QFileInfo(partial()).size(), download ? 100000 : 0);
         } else {
@@ -312,6 +404,7 @@ private slots:
         QVERIFY(!reply->succeeded());
         QVERIFY2(reply->errorText().contains(QStringLiteral("timed out"), Qt::CaseInsensitive),
                  qPrintable(reply->errorText()));
+        QCOMPARE(kindName(reply->failureKind()), QStringLiteral("network"));
     }
 
     // A server that moved answers the queries through its redirect; the download takes the
@@ -334,6 +427,7 @@ private slots:
         QVERIFY(waitFor(download));
         QVERIFY(!download->succeeded());
         QCOMPARE(download->response().status, 301);
+        QCOMPARE(kindName(download->failureKind()), QStringLiteral("refusedAnswer"));
     }
 
     void redirectIsNotFollowed() {
@@ -407,23 +501,37 @@ private slots:
     }
 
     // Every failed download leaves the folder as it was: the old file intact, no fragment.
+    // Only an installer is committed: a 200 with a body, or a 206 continuing what is held as
+    // asked; any other answer (another 2xx too) is refused.
     void failedDownloadWritesNothing_data() {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("sha256");
         QTest::addColumn<QString>("error");
         QTest::addColumn<bool>("keepsPartial");
+        QTest::addColumn<QString>("kind");
         QTest::newRow("404") << QStringList{} << "missing.dmg" << QString() << "HTTP status 404"
-                             << false;
+                             << false << "refusedAnswer";
         QTest::newRow("500") << QStringList{"--status", "500"} << kInstaller << QString()
-                             << "HTTP status 500" << false;
+                             << "HTTP status 500" << false << "refusedAnswer";
         QTest::newRow("redirect") << QStringList{"--status", "301"} << kInstaller << QString()
-                                  << "HTTP status 301" << false;
+                                  << "HTTP status 301" << false << "refusedAnswer";
+        QTest::newRow("204") << QStringList{"--status", "204"} << kInstaller << QString()
+                             << "HTTP status 204 is not an installer" << false << "refusedAnswer";
+        QTest::newRow("203") << QStringList{"--status", "203"} << kInstaller << QString()
+                             << "HTTP status 203 is not an installer" << false << "refusedAnswer";
+        QTest::newRow("empty 200")
+            << QStringList{} << "empty.dmg" << QString() << "HTTP status 200 with an empty body"
+            << false << "refusedAnswer";
+        QTest::newRow("206 not asked for")
+            << QStringList{"--unasked-range"} << kInstaller << QString()
+            << "the server sent a range that was not asked for" << false << "refusedAnswer";
         // Cut short: the hidden partial file stays for a resume.
         QTest::newRow("closed midway") << QStringList{"--close-midway"} << kInstaller << QString()
-                                       << "GET http://127.0.0.1:" << true;
+                                       << "GET http://127.0.0.1:" << true << "network";
         QTest::newRow("checksum mismatch")
-            << QStringList{} << kInstaller << QString(64, u'0') << "Checksum mismatch" << false;
+            << QStringList{} << kInstaller << QString(64, u'0')
+            << "Checksum mismatch for " + kInstaller + ": expected" << false << "checksumMismatch";
     }
     void failedDownloadWritesNothing() {
         QFETCH(QStringList, options);
@@ -431,6 +539,7 @@ private slots:
         QFETCH(QString, sha256);
         QFETCH(bool, keepsPartial);
         QFETCH(QString, error);
+        QFETCH(QString, kind);
         ServerProcess server;
         const QString base = startServer(server, options);
         QVERIFY(!base.isEmpty());
@@ -440,6 +549,7 @@ private slots:
         QVERIFY(waitFor(reply));
         QVERIFY(!reply->succeeded());
         QVERIFY2(reply->errorText().contains(error), qPrintable(reply->errorText()));
+        QCOMPARE(kindName(reply->failureKind()), kind);
         QCOMPARE(reply->filePath(), QString());
         QCOMPARE(readFile(target()), QByteArray("an older installer"));
         QStringList expected{kInstaller};
@@ -557,40 +667,11 @@ private slots:
         QVERIFY(!reply->succeeded());
         QVERIFY2(reply->errorText().startsWith(QStringLiteral("Cannot write ") + partial()),
                  qPrintable(reply->errorText()));
+        QCOMPARE(kindName(reply->failureKind()), QStringLiteral("writeFailure"));
         QCOMPARE(readFile(target()), QByteArray("an older installer"));
         QCOMPARE(downloadsContent(), QStringList{kInstaller});
     }
 #endif
-
-    void stalePartialsAreRemoved() {
-        const QString old = downloads_->filePath(".old.dmg.part");
-        const QString fresh = downloads_->filePath(".fresh.dmg.part");
-        writeFile(old, "old");
-        writeFile(old + ".meta", "old");
-        writeFile(fresh, "fresh");
-        writeFile(downloads_->filePath("kept.dmg"), "an installer");
-        const QDateTime eightDaysAgo = QDateTime::currentDateTime().addDays(-8);
-        for (const QString& path : {old, old + ".meta", downloads_->filePath("kept.dmg")}) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(eightDaysAgo, QFileDevice::FileModificationTime));
-        }
-        QCOMPARE(HttpClient::removeStalePartials(downloads_->path()), 2);
-        QStringList content = downloadsContent();
-        content.sort();
-        QCOMPARE(content, (QStringList{".fresh.dmg.part", "kept.dmg"}));
-    }
-
-    void emptyInstallerGivesEmptyFile() {
-        writeFile(target(), "an older installer");
-        PubRepository repository(base_);
-        HttpReply* reply = repository.downloadInstaller(kPackage, kVersion, "empty.dmg", target());
-        QVERIFY(waitFor(reply));
-        QVERIFY2(reply->succeeded(), qPrintable(reply->errorText()));
-        QVERIFY(QFile::exists(target()));
-        QCOMPARE(readFile(target()), QByteArray());
-        QCOMPARE(downloadsContent(), QStringList{kInstaller});
-    }
 
     void missingTargetFolderFails() {
         PubRepository repository(base_);
@@ -600,6 +681,7 @@ private slots:
         QVERIFY(!reply->succeeded());
         QVERIFY2(reply->errorText().startsWith(QStringLiteral("Cannot create ")),
                  qPrintable(reply->errorText()));
+        QCOMPARE(kindName(reply->failureKind()), QStringLiteral("writeFailure"));
         QCOMPARE(downloadsContent(), QStringList());
     }
 
@@ -617,6 +699,7 @@ private slots:
         QVERIFY(waitFor(reply));
         QVERIFY(!reply->succeeded());
         QCOMPARE(reply->errorText(), QStringLiteral("Cancelled"));
+        QCOMPARE(kindName(reply->failureKind()), QStringLiteral("cancelled"));
         QCOMPARE(downloadsContent(), QStringList());
     }
 
@@ -635,11 +718,408 @@ private slots:
         QStringList expected{QFileInfo(partial()).fileName(),
                              QFileInfo(partial()).fileName() + ".meta"};
         expected.sort();
-        QStringList content = downloadsContent();
-        content.sort();
-        QCOMPARE(content, expected);
+        // The lock goes once the worker has stopped the transfer.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            [this] {
+                QStringList content = downloadsContent();
+                content.sort();
+                return content;
+            }(),
+            expected, 10000);
         // Buffered bytes reach the file once the worker has stopped the transfer.
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(partial()).size() > 0, 10000);
+    }
+
+    // Nothing follows what is held (a 416, or a 206 continuation without a byte): what is held
+    // is checked. Complete (the length the server names) and matching the checksum, it is
+    // committed; otherwise it is dropped and the download starts over, once, without Range.
+    void continuationChecksWhatIsHeld_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<bool>("checksum");
+        QTest::addColumn<bool>("startsOver");
+        // A complete, verified part is held when moving it into place failed.
+        QTest::newRow("416, complete and right") << QStringList{} << "complete" << true << false;
+        QTest::newRow("416, complete, no checksum")
+            << QStringList{} << "complete" << false << false;
+        QTest::newRow("416, wrong bytes of the right length")
+            << QStringList{} << "corrupt" << true << true;
+        QTest::newRow("416, longer than the file") << QStringList{} << "longer" << true << true;
+        QTest::newRow("no byte follows an incomplete part")
+            << QStringList{"--empty-continuation", "--fail-once-at", "200000"} << "cut" << true
+            << true;
+        QTest::newRow("no byte follows an incomplete part, no checksum")
+            << QStringList{"--empty-continuation", "--fail-once-at", "200000"} << "cut" << false
+            << true;
+    }
+    void continuationChecksWhatIsHeld() {
+        QFETCH(QStringList, options);
+        QFETCH(QString, held);
+        QFETCH(bool, checksum);
+        QFETCH(bool, startsOver);
+        const QString log = data_.filePath("access.log");
+        QFile::remove(log);
+        ServerProcess server;
+        const QString base = startServer(server, options + QStringList{"--access-log", log});
+        QVERIFY(!base.isEmpty());
+        PubRepository repository(base);
+        const QString sum = checksum ? sha256(installer_) : QString();
+        if (held == QStringLiteral("cut")) {
+            HttpReply* first =
+                repository.downloadInstaller(kPackage, kVersion, kInstaller, target(), sum);
+            QVERIFY(waitFor(first));
+            QCOMPARE(kindName(first->failureKind()), QStringLiteral("network"));
+            QCOMPARE(QFileInfo(partial()).size(), 200000);
+        } else {
+            // The target's name is taken by a folder: the file arrives whole and verified but
+            // cannot be moved into place. It is kept for the next try.
+            QVERIFY(makeHostile(target(), QStringLiteral("folder"), QString()));
+            HttpReply* first =
+                repository.downloadInstaller(kPackage, kVersion, kInstaller, target(), sum);
+            QVERIFY(waitFor(first));
+            QVERIFY(!first->succeeded());
+            QCOMPARE(kindName(first->failureKind()), QStringLiteral("writeFailure"));
+            QVERIFY2(first->errorText().startsWith(QStringLiteral("Cannot replace ") + target()),
+                     qPrintable(first->errorText()));
+            QVERIFY(readFile(partial()) == installer_);
+            QVERIFY(QDir(target()).removeRecursively());
+            QFile part(partial());
+            QVERIFY(part.open(QIODevice::ReadWrite));
+            if (held == QStringLiteral("corrupt")) {
+                part.write("not the installer");
+            } else if (held == QStringLiteral("longer")) {
+                part.seek(part.size());
+                part.write("and more");
+            }
+        }
+        const qint64 heldSize = QFileInfo(partial()).size();
+        HttpReply* second =
+            repository.downloadInstaller(kPackage, kVersion, kInstaller, target(), sum);
+        QVERIFY(waitFor(second));
+        QVERIFY2(second->succeeded(), qPrintable(second->errorText()));
+        QCOMPARE(kindName(second->failureKind()), QStringLiteral("none"));
+        QVERIFY(readFile(target()) == installer_);
+        QCOMPARE(second->sha256(), sha256(installer_));
+        QCOMPARE(downloadsContent(), QStringList{kInstaller});
+        const QStringList requests =
+            QString::fromUtf8(readFile(log)).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(requests.size(), startsOver ? 3 : 2);
+        QVERIFY2(requests.at(0).endsWith(QStringLiteral(" -")), qPrintable(requests.at(0)));
+        QVERIFY2(requests.at(1).endsWith(QStringLiteral(" bytes=%1-").arg(heldSize)),
+                 qPrintable(requests.at(1)));
+        if (startsOver) {
+            QVERIFY2(requests.at(2).endsWith(QStringLiteral(" -")), qPrintable(requests.at(2)));
+        }
+    }
+
+    // Two downloads of one target at once: the second fails at once and never writes into the
+    // file; the first ends with its own bytes. Once it has let go, the target may be
+    // downloaded again.
+    void oneWriterPerTarget_data() {
+        QTest::addColumn<bool>("sameClient");
+        QTest::newRow("one client") << true;
+        QTest::newRow("two clients") << false;
+    }
+    void oneWriterPerTarget() {
+        QFETCH(bool, sameClient);
+        ServerProcess server;
+        const QString base = startServer(server, {"--slow-download"});
+        QVERIFY(!base.isEmpty());
+        HttpClient first(500);
+        HttpClient other(500);
+        HttpClient& second = sameClient ? first : other;
+        const QString url = base + QStringLiteral("/installers/app/versions/1.2.0+4/small.dmg");
+        const QString target = downloads_->filePath(QStringLiteral("small.dmg"));
+        writeFile(target, "an older installer");
+        HttpReply* running = first.download(url, target, sha256(small_));
+        QSignalSpy progress(running, &HttpReply::progress);
+        QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toLongLong() > 0,
+                                 10000);
+        HttpReply* refused = second.download(url, target, sha256(small_));
+        QVERIFY(waitFor(refused));
+        QVERIFY(!running->isFinished());
+        QVERIFY(!refused->succeeded());
+        QCOMPARE(kindName(refused->failureKind()), QStringLiteral("alreadyRunning"));
+        QCOMPARE(refused->errorText(), target + QStringLiteral(" is already being downloaded"));
+        QVERIFY(waitFor(running));
+        QVERIFY2(running->succeeded(), qPrintable(running->errorText()));
+        QCOMPARE(running->sha256(), sha256(small_));
+        QCOMPARE(readFile(target), small_);
+        QCOMPARE(downloadsContent(), QStringList{QStringLiteral("small.dmg")});
+        HttpReply* again = second.download(url, target, sha256(small_));
+        QVERIFY(waitFor(again));
+        QVERIFY2(again->succeeded(), qPrintable(again->errorText()));
+    }
+
+    // The partial file held by a download elsewhere (another process: its lock is taken on a
+    // descriptor of its own, as here).
+    void partialFileHeldElsewhere() {
+        PartialDownload elsewhere(target(), QStringLiteral("elsewhere"));
+        QVERIFY(elsewhere.acquire());
+        writeFile(target(), "an older installer");
+        PubRepository repository(base_);
+        HttpReply* reply = repository.downloadInstaller(kPackage, kVersion, kInstaller, target(),
+                                                        sha256(installer_));
+        QVERIFY(waitFor(reply));
+        QCOMPARE(kindName(reply->failureKind()), QStringLiteral("alreadyRunning"));
+        QCOMPARE(readFile(target()), QByteArray("an older installer"));
+        QStringList content = downloadsContent();
+        content.sort();
+        QCOMPARE(content, (QStringList{QFileInfo(PartialDownload::lockPath(target())).fileName(),
+                                       kInstaller}));
+    }
+
+    // The names beside the target taken by something that is not a regular file: nothing
+    // blocks (a FIFO named like the meta froze the program), nothing is followed or removed.
+    // A part or lock name taken fails the download naming it; a meta name taken is passed
+    // over (no continuation).
+    void namesTakenByOthers_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        for (const QString kind : {"fifo", "link", "folder"}) {
+            for (const QString name : {"part", "meta", "lock"}) {
+                QTest::addRow("%s is a %s", qPrintable(name), qPrintable(kind)) << name << kind;
+            }
+        }
+    }
+    void namesTakenByOthers() {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QTemporaryDir elsewhere;
+        const QString linked = elsewhere.filePath(QStringLiteral("linked"));
+        writeFile(linked, "not ours");
+        const QString path = name == QStringLiteral("part")   ? partial()
+                             : name == QStringLiteral("meta") ? partial() + ".meta"
+                                                              : partial() + ".lock";
+        QVERIFY(makeHostile(path, kind, linked));
+        if (name == QStringLiteral("meta")) {
+            // Held bytes that a meta read through the link would continue.
+            writeFile(partial(), installer_.left(1000));
+        }
+        writeFile(target(), "an older installer");
+        PubRepository repository(base_);
+        HttpReply* reply = repository.downloadInstaller(kPackage, kVersion, kInstaller, target(),
+                                                        sha256(installer_));
+        QVERIFY(waitFor(reply));
+        if (name == QStringLiteral("meta")) {
+            QVERIFY2(reply->succeeded(), qPrintable(reply->errorText()));
+            QVERIFY(readFile(target()) == installer_);
+        } else {
+            QVERIFY(!reply->succeeded());
+            QCOMPARE(kindName(reply->failureKind()), QStringLiteral("writeFailure"));
+            QVERIFY2(reply->errorText().contains(path), qPrintable(reply->errorText()));
+            QCOMPARE(readFile(target()), QByteArray("an older installer"));
+        }
+        QCOMPARE(entryType(path), kind);
+        QCOMPARE(readFile(linked), QByteArray("not ours"));
+    }
+
+    // The held part is read and hashed before the transfer starts, on a pool thread: the one
+    // network thread keeps serving other requests meanwhile.
+    void heldPartIsHashedOffTheNetworkThread() {
+        const QString log = data_.filePath("access.log");
+        QFile::remove(log);
+        ServerProcess server;
+        const QString base = startServer(server, {"--access-log", log});
+        QVERIFY(!base.isEmpty());
+        PubRepository repository(base);
+        // A held part of 1 GiB (sparse, no disk space taken) under a meta of ours with a
+        // validator the server no longer has: it is hashed, then the answer starts over.
+        QFile part(partial());
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        QVERIFY(part.resize(qint64(1) << 30));
+        part.close();
+        const QByteArray meta =
+            QByteArray(PartialDownload::kMetaMarker) + '\n' +
+            repository.installerDownloadUrl(kPackage, kVersion, kInstaller).toUtf8() +
+            "\n\"stale\"\n";
+        writeFile(partial() + ".meta", meta);
+        HttpReply* download = repository.downloadInstaller(kPackage, kVersion, kInstaller, target(),
+                                                           sha256(installer_));
+        HttpReply* query = repository.queryPackage(kPackage);
+        QVERIFY(waitFor(query));
+        QCOMPARE(query->response().status, 200);
+        QVERIFY(waitFor(download, 60000));
+        QVERIFY2(download->succeeded(), qPrintable(download->errorText()));
+        QVERIFY(readFile(target()) == installer_);
+        const QStringList requests =
+            QString::fromUtf8(readFile(log)).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(requests.size(), 2);
+        QVERIFY2(requests.at(0).startsWith(QStringLiteral("GET /api/packages/app ")),
+                 qPrintable(requests.join(u'\n')));
+        QVERIFY2(requests.at(1).endsWith(QStringLiteral(" bytes=1073741824-")),
+                 qPrintable(requests.join(u'\n')));
+    }
+
+    // A cancel while the held part is hashed ends the download at once and removes it.
+    void cancelWhileTheHeldPartIsHashed() {
+        PubRepository repository(base_);
+        QFile part(partial());
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        QVERIFY(part.resize(qint64(1) << 30));
+        part.close();
+        writeFile(partial() + ".meta",
+                  QByteArray(PartialDownload::kMetaMarker) + '\n' +
+                      repository.installerDownloadUrl(kPackage, kVersion, kInstaller).toUtf8() +
+                      "\n\"stale\"\n");
+        HttpReply* download = repository.downloadInstaller(kPackage, kVersion, kInstaller, target(),
+                                                           sha256(installer_));
+        download->cancel();
+        QVERIFY(waitFor(download));
+        QCOMPARE(download->errorText(), QStringLiteral("Cancelled"));
+        QCOMPARE(kindName(download->failureKind()), QStringLiteral("cancelled"));
+        QCOMPARE(downloadsContent(), QStringList());
+    }
+
+    // The answers to queries are bounded: a larger one fails as it passes the bound, streamed
+    // or announced, well before the queries' 30 s limit (memory stays flat).
+    void answersAreBounded_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("streamed without end") << QStringList{"--endless-json"} << false;
+        QTest::newRow("announced, 5 MB") << QStringList{"--large-json", "5000000"} << false;
+        QTest::newRow("announced, one byte over")
+            << QStringList{"--large-json", "1048577"} << false;
+        QTest::newRow("announced, exactly the bound")
+            << QStringList{"--large-json", "1048576"} << true;
+    }
+    void answersAreBounded() {
+        QFETCH(QStringList, options);
+        QFETCH(bool, fits);
+        ServerProcess server;
+        const QString base = startServer(server, options);
+        QVERIFY(!base.isEmpty());
+        PubRepository repository(base);
+        const QList<HttpReply*> replies{repository.queryPackage(kPackage),
+                                        repository.queryInstaller(kPackage, kVersion, kInstaller)};
+        for (HttpReply* reply : replies) {
+            // Half the queries' overall limit: an answer ended by that limit fails here.
+            QVERIFY(waitFor(reply, PubRepository::kQueryTotalTimeoutMs / 2));
+            if (fits) {
+                QVERIFY2(reply->succeeded(), qPrintable(reply->errorText()));
+                QCOMPARE(reply->response().body.size(), HttpClient::kMaxAnswerBytes);
+            } else {
+                QVERIFY(!reply->succeeded());
+                QCOMPARE(kindName(reply->failureKind()), QStringLiteral("refusedAnswer"));
+                QCOMPARE(reply->errorText(), QStringLiteral("The answer of GET %1 is larger than "
+                                                            "1 MiB")
+                                                 .arg(reply->url()));
+            }
+        }
+    }
+
+    // Redirects of queries never go from https to another scheme (the installer's checksum
+    // would then travel in the clear): such a redirect fails, naming where it pointed,
+    // without credentials. http to https and redirects within a scheme are followed.
+    void redirects_data() {
+        QTest::addColumn<bool>("secure");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("https to http") << true << "http" << false;
+        QTest::newRow("https to http, with credentials") << true << "http-credentials" << false;
+        QTest::newRow("https to https") << true << "https" << true;
+        QTest::newRow("https to https, same server") << true << "same" << true;
+        QTest::newRow("http to https") << false << "https" << true;
+        QTest::newRow("http to http") << false << "http" << true;
+    }
+    void redirects() {
+        QFETCH(bool, secure);
+        QFETCH(QString, to);
+        QFETCH(bool, followed);
+        ServerProcess tls;
+        const QString tlsBase = startTlsServer(tls);
+        QVERIFY2(!tlsBase.isEmpty(), qPrintable(tls.errorOutput()));
+        QString targetBase = to == QStringLiteral("https") ? tlsBase : base_;
+        QStringList options{"--redirect-to", targetBase};
+        if (to == QStringLiteral("http-credentials")) {
+            options.last() = QString(base_).insert(7, QStringLiteral("deploy:s3cret@"));
+        } else if (to == QStringLiteral("same")) {
+            options = QStringList{"--moved-to", "/v2"};
+        }
+        ServerProcess origin;
+        const QString base =
+            secure ? startTlsServer(origin, options) : startServer(origin, options);
+        QVERIFY(!base.isEmpty());
+        // As the repository's queries, with time for TLS handshakes on a busy test machine.
+        HttpClient client(5000);
+        client.setFollowRedirects(true);
+        client.setCaFile(caFile());
+        HttpReply* reply = client.get(base + QStringLiteral("/api/packages/app"));
+        QVERIFY(waitFor(reply));
+        if (followed) {
+            QVERIFY2(reply->succeeded(), qPrintable(reply->errorText()));
+            QCOMPARE(reply->response().status, 200);
+            QCOMPARE(reply->response().body, kPackageJson);
+        } else {
+            QVERIFY(!reply->succeeded());
+            QVERIFY2(reply->failureKind() == FailureKind::refusedAnswer,
+                     qPrintable(reply->errorText()));
+            QVERIFY2(
+                reply->errorText().startsWith(QStringLiteral("GET %1: redirected to %2")
+                                                  .arg(reply->url(), base_ + "/api/packages/app")),
+                qPrintable(reply->errorText()));
+            QVERIFY2(!reply->errorText().contains(QStringLiteral("s3cret")),
+                     qPrintable(reply->errorText()));
+        }
+    }
+
+    // TLS is checked: without the test authority the server is not trusted.
+    void untrustedCertificateFails() {
+        ServerProcess tls;
+        const QString base = startTlsServer(tls);
+        QVERIFY(!base.isEmpty());
+        HttpClient client(5000);
+        HttpReply* reply = client.get(base + QStringLiteral("/api/packages/app"));
+        QVERIFY(waitFor(reply));
+        QVERIFY(!reply->succeeded());
+        QCOMPARE(kindName(reply->failureKind()), QStringLiteral("network"));
+        QVERIFY2(reply->errorText().contains(QStringLiteral("certificate")),
+                 qPrintable(reply->errorText()));
+        // Trusted through the authority's file, the same server answers.
+        client.setCaFile(caFile());
+        reply = client.get(base + QStringLiteral("/api/packages/app"));
+        QVERIFY(waitFor(reply));
+        QVERIFY2(reply->succeeded(), qPrintable(reply->errorText()));
+        QCOMPARE(reply->response().body, kPackageJson);
+    }
+
+    // A user name and password in the address are used for the requests and appear nowhere
+    // else: not in url(), not in any error text, not in any file beside the downloads.
+    void credentialsAreNeverShown() {
+        ServerProcess server;
+        const QString base = startServer(server, {"--close-midway"});
+        QVERIFY(!base.isEmpty());
+        const QString withCredentials = QString(base).insert(7, QStringLiteral("deploy:s3cret@"));
+        PubRepository repository(withCredentials);
+        HttpClient client(200);
+        const QList<HttpReply*> replies{
+            repository.queryPackage(kPackage),
+            // Cut midway: the partial file and its meta stay.
+            repository.downloadInstaller(kPackage, kVersion, kInstaller, target()),
+            repository.downloadInstaller(kPackage, kVersion, "missing.dmg",
+                                         downloads_->filePath("missing.dmg")),
+            client.get(QStringLiteral("http://deploy:s3cret@127.0.0.1:%1/api/packages/app")
+                           .arg(socket_fixtures::closedPort()))};
+        for (HttpReply* reply : replies) {
+            QVERIFY(waitFor(reply));
+            QVERIFY2(!reply->url().contains(QStringLiteral("s3cret")), qPrintable(reply->url()));
+            QVERIFY(reply->url().startsWith(QStringLiteral("http://127.0.0.1:")));
+            QVERIFY2(!reply->errorText().contains(QStringLiteral("s3cret")),
+                     qPrintable(reply->errorText()));
+        }
+        QVERIFY2(replies.at(0)->succeeded(), qPrintable(replies.at(0)->errorText()));
+        QCOMPARE(replies.at(0)->url(), base + QStringLiteral("/api/packages/app"));
+        QVERIFY(!replies.at(1)->succeeded());
+        QVERIFY(!replies.at(2)->succeeded());
+        QVERIFY(!replies.at(3)->succeeded());
+        QVERIFY2(replies.at(3)->errorText().startsWith(QStringLiteral("GET http://127.0.0.1:")),
+                 qPrintable(replies.at(3)->errorText()));
+        QVERIFY(readFile(partial() + ".meta").contains(base.toUtf8() + "/installers/app/"));
+        const QStringList files = downloadsContent();
+        QVERIFY(files.contains(QFileInfo(partial()).fileName() + ".meta"));
+        for (const QString& file : files) {
+            QVERIFY2(!readFile(downloads_->filePath(file)).contains("s3cret"), qPrintable(file));
+        }
     }
 
     void cleanupTestCase() {
@@ -647,5 +1127,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHttpClient)
+SKARVEL_TEST_GUILESS_MAIN(TestHttpClient)
 #include "test_http_client.moc"

@@ -5,6 +5,7 @@
 #include "pkg_platform/services/pub_repository.h"
 #include "pkg_platform/utils/media_type.h"
 #include "pkg_platform/utils/url_segment.h"
+#include "skarvel_test_main.h"
 
 using namespace pkg_platform;
 
@@ -214,5 +215,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRepositoryAddresses)
+SKARVEL_TEST_GUILESS_MAIN(TestRepositoryAddresses)
 #include "test_repository_addresses.moc"

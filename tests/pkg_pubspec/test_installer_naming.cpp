@@ -7,6 +7,7 @@
 #include "stderr_capture.h"
 
 #include <QtTest>
+#include "skarvel_test_main.h"
 
 using namespace pkg_pubspec;
 using pkg_local_services::CpuArchitectureService;
@@ -203,5 +204,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInstallerNaming)
+SKARVEL_TEST_GUILESS_MAIN(TestInstallerNaming)
 #include "test_installer_naming.moc"

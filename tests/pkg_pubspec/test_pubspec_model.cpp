@@ -5,6 +5,7 @@
 #include "pkg_pubspec/zm_pubspec.h"
 
 #include <QtTest>
+#include "skarvel_test_main.h"
 
 using namespace pkg_pubspec;
 
@@ -170,5 +171,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPubspecModel)
+SKARVEL_TEST_GUILESS_MAIN(TestPubspecModel)
 #include "test_pubspec_model.moc"

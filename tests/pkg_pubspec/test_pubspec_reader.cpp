@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 #include <thread>
+#include "skarvel_test_main.h"
 
 using namespace pkg_pubspec;
 
@@ -622,5 +623,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPubspecReader)
+SKARVEL_TEST_GUILESS_MAIN(TestPubspecReader)
 #include "test_pubspec_reader.moc"

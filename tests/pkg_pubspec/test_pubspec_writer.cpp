@@ -3,6 +3,7 @@
 #include "stderr_capture.h"
 
 #include <QtTest>
+#include "skarvel_test_main.h"
 
 using namespace pkg_pubspec;
 
@@ -317,5 +318,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPubspecWriter)
+SKARVEL_TEST_GUILESS_MAIN(TestPubspecWriter)
 #include "test_pubspec_writer.moc"

@@ -2,6 +2,7 @@
 #include "pkg_pubspec/vo/version_constraint.h"
 
 #include <QtTest>
+#include "skarvel_test_main.h"
 
 using pkg_pubspec::SemanticVersion;
 using pkg_pubspec::VersionConstraint;
@@ -184,5 +185,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSemanticVersion)
+SKARVEL_TEST_GUILESS_MAIN(TestSemanticVersion)
 #include "test_semantic_version.moc"

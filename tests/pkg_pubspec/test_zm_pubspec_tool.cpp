@@ -3,6 +3,7 @@
 
 #include <QProcess>
 #include <QtTest>
+#include "skarvel_test_main.h"
 
 using namespace pkg_pubspec;
 
@@ -147,5 +148,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestZmPubspecTool)
+SKARVEL_TEST_GUILESS_MAIN(TestZmPubspecTool)
 #include "test_zm_pubspec_tool.moc"

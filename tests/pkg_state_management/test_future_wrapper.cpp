@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <stdexcept>
+#include "skarvel_test_main.h"
 
 using pkg_state_management::futureWrapper;
 
@@ -69,5 +70,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFutureWrapper)
+SKARVEL_TEST_GUILESS_MAIN(TestFutureWrapper)
 #include "test_future_wrapper.moc"

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSignalSpy>
 #include <QTest>
+#include "skarvel_test_main.h"
 
 using pkg_state_management::ZMChangeNotifier;
 
@@ -61,5 +62,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestZMChangeNotifier)
+SKARVEL_TEST_GUILESS_MAIN(TestZMChangeNotifier)
 #include "test_zm_change_notifier.moc"

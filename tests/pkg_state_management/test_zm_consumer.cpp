@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <memory>
+#include "skarvel_test_main.h"
 
 using pkg_state_management::ZMConsumer;
 using pkg_state_management::ZMConsumer2;
@@ -228,5 +229,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestZMConsumer)
+SKARVEL_TEST_MAIN(TestZMConsumer)
 #include "test_zm_consumer.moc"

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <memory>
+#include "skarvel_test_main.h"
 
 using pkg_state_management::ZMMultiProvider;
 using pkg_state_management::ZMProvider;
@@ -112,5 +113,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestZMMultiProvider)
+SKARVEL_TEST_MAIN(TestZMMultiProvider)
 #include "test_zm_multi_provider.moc"

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include "skarvel_test_main.h"
 
 using pkg_state_management::watch;
 using pkg_state_management::ZMProvider;
@@ -282,5 +283,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestZMProvider)
+SKARVEL_TEST_MAIN(TestZMProvider)
 #include "test_zm_provider.moc"

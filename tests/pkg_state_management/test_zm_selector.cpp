@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include "skarvel_test_main.h"
 
 using pkg_state_management::ZMProvider;
 using pkg_state_management::ZMSelector;
@@ -134,5 +135,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestZMSelector)
+SKARVEL_TEST_MAIN(TestZMSelector)
 #include "test_zm_selector.moc"

@@ -12,6 +12,7 @@
 #include "pkg_themes/themes/theme_zelmor.h"
 #include "pkg_themes/themes/zm_theme_catalogue.h"
 #include "pkg_themes/utils/zm_lerp.h"
+#include "skarvel_test_main.h"
 
 using namespace pkg_themes;
 
@@ -546,5 +547,5 @@ void TestBaseTheme::sameInputsGiveTheSameThemes() {
     QVERIFY(!(plain->light() == plain->dark()));
 }
 
-QTEST_GUILESS_MAIN(TestBaseTheme)
+SKARVEL_TEST_GUILESS_MAIN(TestBaseTheme)
 #include "test_base_theme.moc"

@@ -5,6 +5,7 @@
 #include "pkg_colors/utils/color_conversions.h"
 #include "pkg_core_ui/extensions/color_extension.h"
 #include "pkg_themes/theme_data/zm_standard_themes.h"
+#include "skarvel_test_main.h"
 
 using namespace pkg_themes;
 
@@ -125,5 +126,5 @@ void TestStandardThemes::seedSchemeKeepsTheSeedHue() {
     QVERIFY(hslOf(s.surface).saturation() < hslOf(s.secondary).saturation());
 }
 
-QTEST_GUILESS_MAIN(TestStandardThemes)
+SKARVEL_TEST_GUILESS_MAIN(TestStandardThemes)
 #include "test_standard_themes.moc"

@@ -19,6 +19,7 @@
 #include "pkg_themes/themes/theme_zelmor.h"
 #include "pkg_themes/themes/zm_theme_catalogue.h"
 #include "pkg_themes/utils/zm_lerp.h"
+#include "skarvel_test_main.h"
 
 using namespace pkg_themes;
 
@@ -297,5 +298,5 @@ void TestThemeCatalogue::freshInstancesEqualTheSharedOnes() {
     }
 }
 
-QTEST_GUILESS_MAIN(TestThemeCatalogue)
+SKARVEL_TEST_GUILESS_MAIN(TestThemeCatalogue)
 #include "test_theme_catalogue.moc"

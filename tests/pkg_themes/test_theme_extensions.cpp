@@ -9,6 +9,7 @@
 #include "pkg_themes/theme_extensions/zm_dialog_theme_extension.h"
 #include "pkg_themes/theme_extensions/zm_drawer_menu_theme_extension.h"
 #include "pkg_themes/theme_extensions/zm_form_field_theme_extension.h"
+#include "skarvel_test_main.h"
 
 using namespace pkg_themes;
 
@@ -237,5 +238,5 @@ void TestThemeExtensions::themeLooksExtensionsUpByExactType() {
     QCOMPARE(theme.extension<ZMButtonThemeExtension>()->minWidth, std::optional<double>(1.0));
 }
 
-QTEST_GUILESS_MAIN(TestThemeExtensions)
+SKARVEL_TEST_GUILESS_MAIN(TestThemeExtensions)
 #include "test_theme_extensions.moc"

@@ -4,6 +4,7 @@
 #include "pkg_themes/theme_extensions/zm_dialog_theme_extension.h"
 #include "pkg_themes/themes/theme_zelmor.h"
 #include "pkg_themes/utils/zm_lerp.h"
+#include "skarvel_test_main.h"
 
 using namespace pkg_themes;
 
@@ -152,5 +153,5 @@ void TestThemeLerp::themeLerpsExtensionsByTheirOwnRule() {
     QCOMPARE(r.extensions.size(), zelmor.dark().extensions.size());
 }
 
-QTEST_GUILESS_MAIN(TestThemeLerp)
+SKARVEL_TEST_GUILESS_MAIN(TestThemeLerp)
 #include "test_theme_lerp.moc"

@@ -8,6 +8,7 @@
 #include "pkg_themes/scope/zm_theme_scope.h"
 #include "pkg_themes/themes/theme_ardalo.h"
 #include "pkg_themes/themes/theme_zelmor.h"
+#include "skarvel_test_main.h"
 
 using namespace pkg_themes;
 
@@ -207,5 +208,5 @@ void TestThemeScope::sheetKeepsOwnRulesAndOneThemeSection() {
     QCOMPARE(w.styleSheet(), QStringLiteral("QLabel { color: red; }"));
 }
 
-QTEST_MAIN(TestThemeScope)
+SKARVEL_TEST_MAIN(TestThemeScope)
 #include "test_theme_scope.moc"

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include "skarvel_test_main.h"
 
 using namespace pkg_widgets;
 
@@ -250,5 +251,5 @@ void TestBlinkText::noTicksOnceNothingBlinks() {
     }
 }
 
-QTEST_MAIN(TestBlinkText)
+SKARVEL_TEST_MAIN(TestBlinkText)
 #include "test_blink_text.moc"

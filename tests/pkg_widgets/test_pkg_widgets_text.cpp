@@ -4,6 +4,7 @@
 
 #include <QTest>
 #include <QWidget>
+#include "skarvel_test_main.h"
 
 using namespace pkg_widgets;
 using pkg_locale::ZMLocaleScope;
@@ -106,5 +107,5 @@ void TestPkgWidgetsText::ofFollowsTheResolvedLocale() {
              QStringLiteral("Over Skarvel"));
 }
 
-QTEST_MAIN(TestPkgWidgetsText)
+SKARVEL_TEST_MAIN(TestPkgWidgetsText)
 #include "test_pkg_widgets_text.moc"

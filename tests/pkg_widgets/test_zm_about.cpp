@@ -16,6 +16,7 @@
 #include "pkg_widgets/widgets/zm_build_version_text.h"
 #include "pkg_widgets/widgets/zm_text.h"
 #include "pkg_widgets/widgets/zm_tooltip.h"
+#include "skarvel_test_main.h"
 
 using pkg_core::ZMBuildVersion;
 using pkg_state_management::ZMProvider;
@@ -206,5 +207,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestZMAbout)
+SKARVEL_TEST_MAIN(TestZMAbout)
 #include "test_zm_about.moc"

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include "skarvel_test_main.h"
 
 using namespace pkg_widgets;
 
@@ -161,5 +162,5 @@ void TestZMBasicWidgets::installedBehaviourSkipsTextEditors() {
     QVERIFY(!QScroller::hasScroller(editor.viewport()));
 }
 
-QTEST_MAIN(TestZMBasicWidgets)
+SKARVEL_TEST_MAIN(TestZMBasicWidgets)
 #include "test_zm_basic_widgets.moc"

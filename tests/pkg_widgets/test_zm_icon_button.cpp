@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include "skarvel_test_main.h"
 
 using namespace pkg_widgets;
 using pkg_icons::ZMIcons;
@@ -130,5 +131,5 @@ void TestZMIconButton::disabledButtonIgnoresClicks() {
     QCOMPARE(pressed, 1);
 }
 
-QTEST_MAIN(TestZMIconButton)
+SKARVEL_TEST_MAIN(TestZMIconButton)
 #include "test_zm_icon_button.moc"

@@ -5,6 +5,7 @@
 #include "pkg_core/vo/zm_build_version.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "pkg_widgets/common/zm_pub_dev_version.h"
+#include "skarvel_test_main.h"
 
 using pkg_core::ZMBuildVersion;
 using pkg_widgets::ZMPubDevPage;
@@ -61,5 +62,5 @@ private slots:
     void cleanupTestCase() { QDir::setCurrent(previousCurrent_); }
 };
 
-QTEST_MAIN(TestZMPubDevPage)
+SKARVEL_TEST_MAIN(TestZMPubDevPage)
 #include "test_zm_pub_dev_page.moc"

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include "skarvel_test_main.h"
 
 using namespace pkg_widgets;
 
@@ -168,5 +169,5 @@ void TestZMTextInput::clearEmptiesWithoutOnChanged() {
     QCOMPARE(input.field()->placeholderText(), QStringLiteral("Text"));
 }
 
-QTEST_MAIN(TestZMTextInput)
+SKARVEL_TEST_MAIN(TestZMTextInput)
 #include "test_zm_text_input.moc"

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include "skarvel_test_main.h"
 
 using namespace pkg_widgets;
 
@@ -83,5 +84,5 @@ void TestZMTooltip::tipWaitsAfterTheEnter() {
     QVERIFY(!tip.waitTimer().isActive());
 }
 
-QTEST_MAIN(TestZMTooltip)
+SKARVEL_TEST_MAIN(TestZMTooltip)
 #include "test_zm_tooltip.moc"

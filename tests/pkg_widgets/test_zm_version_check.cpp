@@ -12,6 +12,7 @@
 #include "pkg_widgets/widgets/blink_text.h"
 #include "pkg_widgets/widgets/zm_tooltip.h"
 #include "repository_fixture.h"
+#include "skarvel_test_main.h"
 
 using pkg_core::ZMBuildVersion;
 using pkg_widgets::ZMPubDevVersion;
@@ -205,8 +206,11 @@ private slots:
             << QStringList{"--installer-status", "500"} << false << true << false << true;
         QTest::newRow("installer query 403 offers nothing")
             << QStringList{"--installer-status", "403"} << false << true << false << true;
-        QTest::newRow("installer query 204 offers")
-            << QStringList{"--installer-status", "204"} << false << true << true << false;
+        // The download refuses anything but 200 with a JSON object, so nothing else offers.
+        QTest::newRow("installer query 204 offers nothing")
+            << QStringList{"--installer-status", "204"} << false << true << false << true;
+        QTest::newRow("installer query 206 offers nothing")
+            << QStringList{"--installer-status", "206"} << false << true << false << true;
     }
 
     void faults() {
@@ -264,6 +268,15 @@ private slots:
         QTest::mouseClick(widget->link(), Qt::LeftButton);
         ZMPubDevVersion::setUrlOpener({});
         QCOMPARE(opened, QStringList{widget->linkAddress()});
+    }
+
+    // The link is shown as a tool tip and handed to the browser: no credentials in it.
+    void linkAddressHidesCredentials() {
+        QString base = repository_.baseUrl();
+        base.replace(QLatin1String("http://"), QLatin1String("http://deploy:s3cret@"));
+        const auto check = runCheck(base, installed("newer", "1.0.0"), false);
+        QVERIFY(check->result().offered);
+        QCOMPARE(check->linkAddress(), repository_.baseUrl() + QStringLiteral("/packages/newer"));
     }
 
     void widgetShowsNothingWhenUpToDate() {
@@ -325,5 +338,5 @@ private slots:
     void cleanupTestCase() { repository_.stop(); }
 };
 
-QTEST_MAIN(TestZMVersionCheck)
+SKARVEL_TEST_MAIN(TestZMVersionCheck)
 #include "test_zm_version_check.moc"

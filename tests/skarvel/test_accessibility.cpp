@@ -18,6 +18,7 @@
 #include "pkg_feedback/widgets/feedback_widget.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "pkg_widgets/common/zm_theme_bridge.h"
+#include "skarvel_test_main.h"
 #include "widgets/app_widget.h"
 #include "widgets/catalogue_section.h"
 #include "widgets/feedback_button.h"
@@ -205,5 +206,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccessibility)
+SKARVEL_TEST_MAIN(TestAccessibility)
 #include "test_accessibility.moc"

@@ -9,6 +9,7 @@
 
 #include "application/startup.h"
 #include "skarvel_build_settings.h"
+#include "skarvel_test_main.h"
 
 namespace {
 
@@ -112,5 +113,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppBundle)
+SKARVEL_TEST_MAIN(TestAppBundle)
 #include "test_app_bundle.moc"

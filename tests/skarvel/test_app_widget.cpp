@@ -3,10 +3,12 @@
 #include <QtTest>
 
 #include "catalogue_fixture.h"
+#include "models/download_register.h"
 #include "models/frequently_used_model.h"
 #include "pkg_application_scaffold/widgets/zm_message_bar.h"
 #include "pkg_core/vo/zm_build_version.h"
 #include "pkg_state_management/common/zm_provider.h"
+#include "skarvel_test_main.h"
 #include "widgets/app_widget.h"
 
 using pkg_state_management::ZMProvider;
@@ -22,13 +24,16 @@ AppInfo app(const QString& description, const QString& name = QStringLiteral("to
     return AppInfo(bundle, QColor(Qt::red), description, name, version);
 }
 
-// A host that provides the register, as the program's root does.
+// A host that provides the registers, as the program's root and page do.
 struct Host {
     QWidget widget;
     FrequentlyUsedModel* model;
     explicit Host(FrequentlyUsedModel::Clock clock = {}) {
         model = &ZMProvider<FrequentlyUsedModel>::provide(&widget, [clock](QObject*) {
             return std::make_unique<FrequentlyUsedModel>(nullptr, clock);
+        });
+        ZMProvider<skarvel::DownloadRegister>::provide(&widget, [this](QObject*) {
+            return std::make_unique<skarvel::DownloadRegister>(&widget);
         });
         widget.resize(400, 200);
     }
@@ -213,5 +218,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppWidget)
+SKARVEL_TEST_MAIN(TestAppWidget)
 #include "test_app_widget.moc"

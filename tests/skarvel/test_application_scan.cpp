@@ -15,6 +15,7 @@
 #include "pkg_core_ui/extensions/color_extension.h"
 #include "pkg_pubspec/zm_pubspec.h"
 #include "services/application_scan.h"
+#include "skarvel_test_main.h"
 #include "vo/app_info.h"
 
 using skarvel::AppInfo;
@@ -606,5 +607,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestApplicationScan)
+SKARVEL_TEST_GUILESS_MAIN(TestApplicationScan)
 #include "test_application_scan.moc"

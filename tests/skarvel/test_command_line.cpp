@@ -4,9 +4,11 @@
 #include <QProcess>
 #include <QtTest>
 
+#include "../pkg_platform/socket_fixtures.h"
 #include "../pkg_widgets/repository_fixture.h"
 #include "application/command_line.h"
 #include "catalogue_fixture.h"
+#include "skarvel_test_main.h"
 
 using skarvel::CommandLine;
 
@@ -309,6 +311,104 @@ private slots:
         QVERIFY(rows.at(1).startsWith(QStringLiteral("zeta\t1.2.0+7\t")));
     }
 
+    // A user name and password in PUBLISH_TO are used for the requests and printed nowhere:
+    // not in the lines, the JSON or on standard error, whether the server answers or not.
+    void checkUpdatesHidesCredentials_data() {
+        QTest::addColumn<bool>("listens");
+        QTest::newRow("the repository answers") << true;
+        QTest::newRow("nothing listens") << false;
+    }
+    void checkUpdatesHidesCredentials() {
+        QFETCH(bool, listens);
+        RepositoryFixture repository;
+        repository.publish("zeta", "1.3.0", "Viewer - media manager");
+        repository.addInstallers("zeta", "1.3.0", "Viewer - media manager");
+        repository.publish("skarvel", "1.1.19", "Skarvel");
+        int port = socket_fixtures::closedPort();
+        if (listens) {
+            QVERIFY(repository.start());
+            port = QUrl(repository.baseUrl()).port();
+        }
+        QTemporaryDir working;
+        QFile env(working.filePath("dart_zm.env"));
+        QVERIFY(env.open(QIODevice::WriteOnly));
+        env.write(
+            QStringLiteral("PUBLISH_TO=http://deploy:s3cret@127.0.0.1:%1\n").arg(port).toUtf8());
+        env.close();
+
+        for (const bool json : {false, true}) {
+            QStringList arguments{"--check-updates", "--timeout", "20", "--applications",
+                                  fixture_.root()};
+            if (json) {
+                arguments << QStringLiteral("--json");
+            }
+            const Run run = runSkarvel(arguments, QString(), working.path());
+            // alpha is not published, so some check always fails and names the address.
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.out.contains(QStringLiteral("127.0.0.1")) ||
+                         run.err.contains(QStringLiteral("127.0.0.1")),
+                     qPrintable(run.out + run.err));
+            for (const QString& text : {run.out, run.err}) {
+                QVERIFY2(!text.contains(QStringLiteral("s3cret")), qPrintable(text));
+                QVERIFY2(!text.contains(QStringLiteral("deploy")), qPrintable(text));
+            }
+            if (listens && !json) {
+                // The credentials did not stop the requests: zeta's update is found.
+                QVERIFY2(run.out.contains(QStringLiteral("\toffered\n")), qPrintable(run.out));
+            }
+        }
+    }
+
+    // A libcurl that cannot serve, found first through LD_LIBRARY_PATH: each check fails with
+    // the reason and the run ends as usual, with 1; the listing needs no network and works.
+    void withoutAUsableLibcurl_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("too old") << FAKE_CURL_OLD_DIR << "libcurl.so.4 is version 7.84.0";
+        QTest::newRow("a function missing")
+            << FAKE_CURL_PARTIAL_DIR << "libcurl.so.4 has no curl_mime_init";
+    }
+    void withoutAUsableLibcurl() {
+#ifndef Q_OS_LINUX
+        QSKIP("The stand-in library is put first with LD_LIBRARY_PATH");
+#endif
+        QFETCH(QString, folder);
+        QFETCH(QString, reason);
+        QTemporaryDir working;
+        QFile env(working.filePath("dart_zm.env"));
+        QVERIFY(env.open(QIODevice::WriteOnly));
+        env.write("PUBLISH_TO=http://127.0.0.1:9\n");
+        env.close();
+
+        struct LibraryPath {
+            QByteArray before = qgetenv("LD_LIBRARY_PATH");
+            bool wasSet = qEnvironmentVariableIsSet("LD_LIBRARY_PATH");
+            ~LibraryPath() {
+                wasSet ? qputenv("LD_LIBRARY_PATH", before) : qunsetenv("LD_LIBRARY_PATH");
+            }
+        } restore;
+        qputenv("LD_LIBRARY_PATH", QFile::encodeName(folder));
+        const Run check =
+            runSkarvel({"--check-updates", "--json", "--applications", fixture_.root()}, QString(),
+                       working.path());
+        const Run list = runSkarvel({"--list", "--applications", fixture_.root()});
+
+        const QString needed = QStringLiteral("libcurl 7.85.0 or later is needed: ") + reason;
+        QCOMPARE(check.exitCode, 1);
+        QVERIFY2(check.err.contains(needed), qPrintable(check.err));
+        const QJsonArray array = QJsonDocument::fromJson(check.out.toUtf8()).array();
+        QCOMPARE(array.size(), 3);
+        for (const QJsonValue& value : array) {
+            const QString error = value.toObject().value("error").toString();
+            QVERIFY2(error.startsWith(QStringLiteral("GET http://127.0.0.1:9/")) &&
+                         error.endsWith(QStringLiteral(": ") + needed),
+                     qPrintable(error));
+            QVERIFY(value.toObject().value("latest").isNull());
+        }
+        QCOMPARE(list.exitCode, 0);
+        QCOMPARE(list.out.count(QLatin1Char('\n')), 2);
+    }
+
     void helpAndVersion() {
         const Run version = runSkarvel({"--version"});
         QCOMPARE(version.exitCode, 0);
@@ -320,5 +420,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCommandLine)
+SKARVEL_TEST_GUILESS_MAIN(TestCommandLine)
 #include "test_command_line.moc"

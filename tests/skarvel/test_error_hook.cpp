@@ -12,6 +12,7 @@
 #include "pkg_core_ui/utils/platform_util.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "services/error_report_mailer.h"
+#include "test_home.h"
 #include "test_report_mail_relay.h"
 
 using skarvel::ErrorReportHandler;
@@ -142,7 +143,14 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    skarvel_test::TestHome home(argv[0]);
+    if (!home.isReady()) {
+        return 1;
+    }
     skarvel::SkarvelApplication app(argc, argv);
+    if (!home.verify()) {
+        return 1;
+    }
     TestErrorHook test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

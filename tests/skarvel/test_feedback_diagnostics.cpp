@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSysInfo>
@@ -22,6 +23,7 @@
 #include "pkg_state_management/common/zm_provider.h"
 #include "services/diagnostics.h"
 #include "services/feedback_mailer.h"
+#include "skarvel_test_main.h"
 #include "test_report_mail_relay.h"
 #include "widgets/feedback_button.h"
 
@@ -64,12 +66,19 @@ class TestFeedbackDiagnostics : public QObject {
 
     ReportMailRelay relay_;
     std::unique_ptr<QTemporaryDir> data_;
+    QTemporaryDir workingFolder_;
 
 private slots:
     void initTestCase() {
         QVERIFY2(relay_.prepare(), "openssl, /usr/bin/python3 or the relay script is missing");
         qputenv("USER", "tester");
         pkg_core_ui::PlatformUtil::resetForTesting();
+        // The repository of this run has a user name and password in its address.
+        QFile env(workingFolder_.filePath(QStringLiteral("dart_zm.env")));
+        QVERIFY(env.open(QIODevice::WriteOnly));
+        env.write("PUBLISH_TO=http://deploy:s3cret@127.0.0.1:9/pub/\n");
+        env.close();
+        QVERIFY(QDir::setCurrent(workingFolder_.path()));
     }
 
     void init() {
@@ -104,6 +113,17 @@ private slots:
         QVERIFY(!text.contains(pkg_core_ui::PlatformUtil::hostName()));
         QCOMPARE(diagnostics::attachment(QStringLiteral("a\nb\r\nc\n")),
                  QByteArray("a\r\nb\r\nc\r\n"));
+    }
+
+    // The credentials in the repository's address are for its requests only.
+    void repositoryWithoutCredentials() {
+        QWidget window;
+        const diagnostics::Facts facts = diagnostics::collect(&window);
+        QCOMPARE(facts.repository, QStringLiteral("http://127.0.0.1:9/pub"));
+        const QString text = diagnostics::text(facts);
+        QVERIFY(text.contains(QStringLiteral("\nRepository: http://127.0.0.1:9/pub\n")));
+        QVERIFY2(!text.contains(QStringLiteral("s3cret")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("deploy")), qPrintable(text));
     }
 
     // The facts as the program sees them from a widget under its providers.
@@ -231,6 +251,98 @@ private slots:
         QVERIFY(!R::payload(details).contains("after showing"));
     }
 
+    // A repository address that cannot be used stops nothing: its line says why, and the
+    // feedback goes as written. The address is read once per run, so this runs in a process
+    // of its own, started in a folder whose dart_zm.env names an unusable address.
+    void unusableRepository() {
+        QTemporaryDir folder;
+        QFile env(folder.filePath(QStringLiteral("dart_zm.env")));
+        QVERIFY(env.open(QIODevice::WriteOnly));
+        env.write("PUBLISH_TO=file:///etc\n");
+        env.close();
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("SKARVEL_UNUSABLE_REPOSITORY"), folder.path());
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("feedbackWithUnusableRepository")});
+        QVERIFY(child.waitForStarted(30000));
+        // Bounded only so that a broken build cannot hang the suite.
+        QVERIFY(child.waitForFinished(90000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 output.constData());
+        QVERIFY2(
+            output.contains("PASS   : TestFeedbackDiagnostics::feedbackWithUnusableRepository()"),
+            output.constData());
+    }
+
+    // Run by unusableRepository in a process of its own.
+    void feedbackWithUnusableRepository() {
+        const QString folder = qEnvironmentVariable("SKARVEL_UNUSABLE_REPOSITORY");
+        if (folder.isEmpty()) {
+            QSKIP("Runs in the process that unusableRepository starts");
+        }
+        QVERIFY(QDir::setCurrent(folder));
+        const QString line = QStringLiteral(
+            "\nRepository: not usable: PUBLISH_TO must be an http or https address: "
+            "file:///etc\n");
+        QVERIFY(diagnostics::text(diagnostics::collect(nullptr)).contains(line));
+
+        ServerProcess relay;
+        const quint16 port = relay_.start(relay);
+        QVERIFY2(port != 0, qPrintable(relay.errorOutput()));
+        FeedbackMailer mailer(ReportMailRelay::addresses(), relay_.settings(port),
+                              data_->filePath(QStringLiteral("outbox")));
+        QList<FeedbackMailer::Outcome> outcomes;
+        QWidget window;
+        window.resize(1000, 800);
+        ZMProvider<ZMBuildVersion>::provide(&window, [](QObject*) { return kVersion; });
+        auto* app = new QWidget;
+        auto* button = new skarvel::FeedbackButton(
+            [&](QWidget*, const pkg_feedback::UserFeedback& feedback) {
+                mailer.send(
+                    kVersion, feedback.text, feedback.screenshot,
+                    [&](const FeedbackMailer::Outcome& outcome) { outcomes << outcome; },
+                    feedback.diagnostics);
+                return QtFuture::makeReadyFuture();
+            },
+            app);
+        auto* overlay = new pkg_feedback::FeedbackOverlay(app, &window);
+        overlay->setGeometry(0, 0, 1000, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        button->ON_Pressed();
+        pkg_feedback::FeedbackWidget* fw = overlay->feedbackWidget();
+        QTRY_COMPARE(fw->animation()->status(), pkg_feedback::FeedbackAnimation::Status::completed);
+        pkg_feedback::StringFeedback* content = fw->bottomSheet()->content();
+        DiagnosticsConsent* consent = content->diagnosticsConsent();
+        QVERIFY(consent->checkBox()->isChecked());
+        QTest::mouseClick(consent->showLink(), Qt::LeftButton);
+        QDialog* dialog = consent->dialog();
+        QVERIFY(dialog != nullptr);
+        QTRY_VERIFY(dialog->isVisible());
+        const QString shown =
+            dialog->findChild<QPlainTextEdit*>(QStringLiteral("diagnostics_text"))->toPlainText();
+        QVERIFY2(shown.contains(line), qPrintable(shown));
+        dialog->close();
+
+        content->field()->setPlainText(QStringLiteral("Sent all the same."));
+        QTest::mouseClick(content->submitButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, 30000);
+        QVERIFY2(outcomes[0].succeeded, qPrintable(outcomes[0].text));
+        QTRY_VERIFY(!overlay->controller()->isVisible());
+        const QList<QJsonObject> received = relay_.received();
+        QCOMPARE(received.size(), 1);
+        const QJsonArray parts = received[0]["message"]["parts"].toArray();
+        QVERIFY(ReportMailRelay::payload(parts[0]["parts"][0])
+                    .endsWith("\r\n\r\nSent all the same.\r\n"));
+        QCOMPARE(parts.size(), 3);
+        QCOMPARE(ReportMailRelay::payload(parts[2]), diagnostics::attachment(shown));
+    }
+
     // Kept in the outbox while the relay is away, the details go with the mail later.
     void keptWithTheMail() {
         const quint16 port = socket_fixtures::closedPort();
@@ -260,5 +372,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFeedbackDiagnostics)
+SKARVEL_TEST_MAIN(TestFeedbackDiagnostics)
 #include "test_feedback_diagnostics.moc"

@@ -6,6 +6,7 @@
 
 #include "models/frequently_used_model.h"
 #include "pkg_core_ui/preferences/zm_preferences.h"
+#include "skarvel_test_main.h"
 
 using pkg_core_ui::ZMPreferences;
 using skarvel::FrequentlyUsedModel;
@@ -203,5 +204,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFrequentlyUsedModel)
+SKARVEL_TEST_GUILESS_MAIN(TestFrequentlyUsedModel)
 #include "test_frequently_used_model.moc"

@@ -6,6 +6,7 @@
 #include "pkg_core/logging/zm_logging.h"
 #include "pkg_widgets/widgets/zm_icon_button.h"
 #include "pkg_widgets/widgets/zm_text_input.h"
+#include "skarvel_test_main.h"
 #include "utils/debouncer.h"
 #include "widgets/list_filter.h"
 
@@ -132,5 +133,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestListFilter)
+SKARVEL_TEST_MAIN(TestListFilter)
 #include "test_list_filter.moc"

@@ -31,6 +31,7 @@
 #include "pkg_widgets/widgets/zm_text.h"
 #include "pkg_widgets/widgets/zm_text_input.h"
 #include "pkg_widgets/widgets/zm_tooltip.h"
+#include "skarvel_test_main.h"
 #include "widgets/app_widget.h"
 #include "widgets/catalogue_section.h"
 #include "widgets/download_button.h"
@@ -322,7 +323,9 @@ private slots:
     // A download belongs to the page: hiding its tile with the filter, collapsing its
     // section and refreshing leave it running, a tile made again shows it, the file arrives.
     void downloadSurvivesFilterCollapseAndRefresh() {
-        const QString file = QStringLiteral("Viewer - photos Installer-3.0.0.dmg");
+        // The installer of this machine's processor.
+        const QStringList files{QStringLiteral("Viewer - photos Installer-3.0.0.dmg"),
+                                QStringLiteral("Viewer - photos Installer (arm64)-3.0.0.dmg")};
         QStringList opened;
         pkg_core_ui::ZMFileOpen::setOpener([&opened](const QString& path) {
             opened << path;
@@ -338,8 +341,7 @@ private slots:
         skarvel::DownloadModel& model = photos->view()->downloadButton()->model();
         QCOMPARE(&model, page()->downloads().find("photos", "3.0.0"));
         QSignalSpy finished(&model, &skarvel::DownloadModel::finished);
-        model.startInstaller(repository_.baseUrl(), "photos", "3.0.0", file, "Viewer - photos",
-                             true);
+        photos->view()->downloadButton()->ON_DownloadClick();
         QTRY_VERIFY_WITH_TIMEOUT(model.progress() > 0, 15000);
 
         filter(QStringLiteral("ledger"));
@@ -367,15 +369,17 @@ private slots:
 
         QVERIFY(finished.wait(30000));
         pkg_core_ui::ZMFileOpen::setOpener({});
-        QCOMPARE(finished.at(0).at(1).toString(), QString());
-        const QString path = finished.at(0).at(0).toString();
-        QCOMPARE(QFileInfo(path).fileName(), file);
+        const auto outcome = finished.at(0).at(0).value<skarvel::DownloadOutcome>();
+        QCOMPARE(outcome.kind, pkg_platform::FailureKind::none);
+        QCOMPARE(outcome.error, QString());
+        const QString path = outcome.path;
+        const QString file = QFileInfo(path).fileName();
+        QVERIFY2(files.contains(file), qPrintable(file));
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), kPhotosInstaller);
         QCOMPARE(opened, QStringList{path});
-        QCOMPARE(finished.at(0).at(2).toString(),
-                 QStringLiteral("Saved %1 in Downloads").arg(file));
+        QCOMPARE(outcome.message, QStringLiteral("Saved %1 in Downloads").arg(file));
     }
 
     // The window opens on a folder that cannot be read: an empty catalogue with the reason
@@ -591,7 +595,8 @@ private slots:
         QVERIFY(toggle->findChild<pkg_widgets::ZMTooltip*>() == nullptr);
     }
 
-    // Mails that did not go wait in the outbox; the footer says how many, with Retry.
+    // Mails that did not go wait in the outbox; the footer says how many, with Retry, and
+    // goes on counting them while Retry sends them again.
     void waitingFeedbackMailsInTheFooter() {
         start();
         QVERIFY(page()->footer()->findChild<skarvel::OutboxStatus*>() != nullptr);
@@ -600,15 +605,11 @@ private slots:
         skarvel::FeedbackMailer mailer(
             skarvel::FeedbackData(QStringLiteral("noreply@skarvel.test"),
                                   QStringLiteral("feedback@skarvel.test"), {}),
-            {QStringLiteral("127.0.0.1"), socket_fixtures::closedPort(), QString(), 1000, 30000,
-             QString()},
+            pkg_platform::SmtpSettings{QStringLiteral("127.0.0.1"), socket_fixtures::closedPort(),
+                                       QString(), 1000, 30000, QString()},
             folder.path());
-        QList<skarvel::FeedbackMailer::Outcome> outcomes;
         QWidget footer;
-        auto* note = new skarvel::OutboxStatus(
-            &mailer,
-            [&outcomes](const skarvel::FeedbackMailer::Outcome& outcome) { outcomes << outcome; },
-            &footer);
+        auto* note = new skarvel::OutboxStatus(&mailer, &footer);
         footer.show();
         QVERIFY(!note->isVisible());
         const pkg_core::ZMBuildVersion version(
@@ -619,12 +620,19 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(mailer.waiting().size(), 2, 30000);
         QTRY_VERIFY(note->isVisible());
         QCOMPARE(note->label()->text(), QStringLiteral("2 feedback mails waiting"));
+        QVERIFY(!note->label()->toolTip().isEmpty());
 
+        QSignalSpy finished(&mailer, &skarvel::FeedbackMailer::finished);
         QTest::mouseClick(note->retryButton(), Qt::LeftButton);
-        QVERIFY(!note->isVisible());  // both on their way again
-        QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 2, 30000);
-        QVERIFY(!outcomes[0].succeeded && !outcomes[1].succeeded);
-        QTRY_VERIFY(note->isVisible());
+        // On their way again, and still counted until they have gone.
+        QCOMPARE(mailer.waiting(), QStringList());
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->label()->text(), QStringLiteral("2 feedback mails waiting"));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
+        QVERIFY(!finished[0][1].toBool() && !finished[1][1].toBool());
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->label()->toolTip(), finished[1][2].toString());
+        QVERIFY(!note->refusalLabel()->isVisible());
         QCOMPARE(skarvel::OutboxStatus::text(1), QStringLiteral("1 feedback mail waiting"));
     }
 
@@ -681,5 +689,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMyPage)
+SKARVEL_TEST_MAIN(TestMyPage)
 #include "test_my_page.moc"

@@ -2,6 +2,7 @@
 
 #include "pkg_core_ui/utils/platform_util.h"
 #include "services/report_mail.h"
+#include "skarvel_test_main.h"
 
 using pkg_core::ZMBuildVersion;
 using pkg_core_ui::PlatformUtil;
@@ -194,5 +195,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportMail)
+SKARVEL_TEST_GUILESS_MAIN(TestReportMail)
 #include "test_report_mail.moc"

@@ -23,6 +23,7 @@
 #include "pkg_widgets/widgets/blink_text.h"
 #include "pkg_widgets/widgets/zm_circular_progress_indicator.h"
 #include "pkg_widgets/widgets/zm_icon_button.h"
+#include "skarvel_test_main.h"
 #include "widgets/app_widget.h"
 #include "widgets/catalogue_section.h"
 #include "widgets/download_button.h"
@@ -191,9 +192,11 @@ private slots:
         QTRY_VERIFY(button->indicator()->isVisible() && button->percentLabel()->isVisible());
         QVERIFY(!button->button()->isVisible());
         QVERIFY(finished.wait(30000));
-        QCOMPARE(finished.at(0).at(1).toString(), QString());
+        const auto outcome = finished.at(0).at(0).value<skarvel::DownloadOutcome>();
+        QCOMPARE(outcome.kind, pkg_platform::FailureKind::none);
+        QCOMPARE(outcome.error, QString());
         const QString target = QDir(downloads()).filePath("Tools - suite Installer-2.1.0.dmg");
-        QCOMPARE(finished.at(0).at(0).toString(), target);
+        QCOMPARE(outcome.path, target);
         QTRY_VERIFY(button->button()->isVisible());
         QVERIFY(!button->indicator()->isVisible());
         QVERIFY(!button->percentLabel()->isVisible());
@@ -246,5 +249,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTileUpdates)
+SKARVEL_TEST_MAIN(TestTileUpdates)
 #include "test_tile_updates.moc"

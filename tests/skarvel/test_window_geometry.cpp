@@ -3,6 +3,7 @@
 
 #include "application/window_geometry.h"
 #include "pkg_core_ui/interfaces/i_application.h"
+#include "skarvel_test_main.h"
 
 using skarvel::RestoredGeometry;
 using skarvel::WindowGeometryListener;
@@ -145,5 +146,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWindowGeometry)
+SKARVEL_TEST_MAIN(TestWindowGeometry)
 #include "test_window_geometry.moc"

@@ -9,10 +9,12 @@
 // PUT /api/record/<name>/<version>/<user>/<host>/<os> appends one tab-separated line of the
 // decoded values to the --record-log file; GET /packages/<name> is a small HTML page.
 // Options for tests inject faults: --delay-ms, --status, --not-json, --close-midway,
-// --slow-download, --stall-after, --fail-once-at, --ignore-range, --backlog, --moved-to.
-// Installer files
-// carry an ETag and honour Range (guarded by If-Range). It listens on 127.0.0.1 only and
-// prints its address once it listens.
+// --slow-download, --stall-after, --fail-once-at, --ignore-range, --backlog, --moved-to,
+// --installer-status, --sha256, --installer-json, --redirect-to, --endless-json,
+// --large-json, --unasked-range, --empty-continuation. --tls-cert and --tls-key serve https.
+// Installer files carry an ETag and honour Range (guarded by If-Range; a range starting at or
+// past the end is answered 416). It listens on 127.0.0.1 only and prints its address once it
+// listens.
 
 #include <httplib.h>
 #include <netinet/in.h>
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -66,6 +69,21 @@ struct Options {
     int installerStatus = 0;
     // Installer queries name this text as the checksum instead of the file's.
     std::optional<std::string> sha256;
+    // Installer queries answer 200 with this text as their JSON body.
+    std::optional<std::string> installerJson;
+    // Every request is answered 302 to this address followed by its own path.
+    std::string redirectTo;
+    // Package and installer queries answer a JSON body that never ends (chunked).
+    bool endlessJson = false;
+    // Package and installer queries answer a JSON body of this many bytes (announced).
+    std::optional<int> largeJson;
+    // Installer downloads answer 206 with the whole file as the range 0-, asked or not.
+    bool unaskedRange = false;
+    // A Range request for an installer is answered 206 as its continuation, without a byte.
+    bool emptyContinuation = false;
+    // Served over TLS with this certificate and key (PEM).
+    fs::path tlsCert;
+    fs::path tlsKey;
 };
 
 constexpr const char* kUsage =
@@ -73,7 +91,10 @@ constexpr const char* kUsage =
     "                       [--status N] [--not-json] [--close-midway] [--slow-download]\n"
     "                       [--stall-after BYTES] [--fail-once-at BYTE] [--ignore-range]\n"
     "                       [--backlog N] [--access-log FILE] [--moved-to PREFIX]\n"
-    "                       [--installer-status N] [--sha256 TEXT]\n"
+    "                       [--installer-status N] [--sha256 TEXT] [--installer-json TEXT]\n"
+    "                       [--redirect-to BASE] [--endless-json] [--large-json BYTES]\n"
+    "                       [--unasked-range] [--empty-continuation]\n"
+    "                       [--tls-cert FILE --tls-key FILE]\n"
     "  --port 0 picks a free port; the address is printed once the server listens.\n";
 
 std::optional<Options> parseOptions(int argc, char** argv) {
@@ -131,14 +152,32 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             options.closeMidway = true;
         } else if (arg == "--slow-download") {
             options.slowDownload = true;
-        } else if (arg == "--stall-after" || arg == "--fail-once-at" || arg == "--backlog") {
+        } else if (arg == "--stall-after" || arg == "--fail-once-at" || arg == "--backlog" ||
+                   arg == "--large-json") {
             int n = 0;
             if (!number(n)) {
                 return std::nullopt;
             }
             (arg == "--stall-after"    ? options.stallAfter
              : arg == "--fail-once-at" ? options.failOnceAt
+             : arg == "--large-json"   ? options.largeJson
                                        : options.backlog) = n;
+        } else if (arg == "--endless-json") {
+            options.endlessJson = true;
+        } else if (arg == "--unasked-range") {
+            options.unaskedRange = true;
+        } else if (arg == "--empty-continuation") {
+            options.emptyContinuation = true;
+        } else if (arg == "--redirect-to" || arg == "--tls-cert" || arg == "--tls-key") {
+            const auto text = value();
+            if (!text || text->empty()) {
+                return std::nullopt;
+            }
+            if (arg == "--redirect-to") {
+                options.redirectTo = *text;
+            } else {
+                (arg == "--tls-cert" ? options.tlsCert : options.tlsKey) = *text;
+            }
         } else if (arg == "--ignore-range") {
             options.ignoreRange = true;
         } else if (arg == "--installer-status") {
@@ -149,6 +188,11 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         } else if (arg == "--sha256") {
             options.sha256 = value();
             if (!options.sha256) {
+                return std::nullopt;
+            }
+        } else if (arg == "--installer-json") {
+            options.installerJson = value();
+            if (!options.installerJson) {
                 return std::nullopt;
             }
         } else if (arg == "--moved-to") {
@@ -167,7 +211,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (!haveData) {
+    if (!haveData || options.tlsCert.empty() != options.tlsKey.empty()) {
         return std::nullopt;
     }
     return options;
@@ -344,6 +388,11 @@ private:
             res.set_content(nlohmann::json{{"status", options_.status}}.dump(), "application/json");
             return;
         }
+        if (!options_.redirectTo.empty()) {
+            res.set_header("Location", options_.redirectTo + req.target);
+            setJson(res, 302, {{"moved", options_.redirectTo + req.target}});
+            return;
+        }
         std::string target = req.target;
         if (!options_.movedTo.empty()) {
             if (target.rfind(options_.movedTo + "/", 0) != 0) {
@@ -402,8 +451,53 @@ private:
         return true;
     }
 
+    // --endless-json, --large-json: a JSON array of zeros, streamed, never whole in memory.
+    bool hugeJson(httplib::Response& res) const {
+        static const std::string head = "{\"items\":[";
+        if (options_.endlessJson) {
+            res.status = 200;
+            res.set_chunked_content_provider(
+                "application/json", [](size_t offset, httplib::DataSink& sink) {
+                    static const std::string piece = [] {
+                        std::string text;
+                        for (int i = 0; i < 8192; ++i) {
+                            text += "0,";
+                        }
+                        return text;
+                    }();
+                    if (offset == 0 && !sink.write(head.data(), head.size())) {
+                        return false;
+                    }
+                    // Ends when the client goes (the write fails).
+                    return sink.write(piece.data(), piece.size());
+                });
+            return true;
+        }
+        if (options_.largeJson) {
+            const size_t size = static_cast<size_t>(*options_.largeJson);
+            res.status = 200;
+            // An array of zeros in JSON's form, exactly size bytes long (parsed, it may fail:
+            // the client is to refuse it for its size alone).
+            auto provide = [size](size_t offset, size_t length, httplib::DataSink& sink) {
+                std::string text;
+                const size_t end = std::min(size, offset + std::min<size_t>(length, 65536));
+                for (size_t i = offset; i < end; ++i) {
+                    text += i < head.size()              ? head[i]
+                            : i + 2 == size              ? ']'
+                            : i + 1 == size              ? '}'
+                            : (i - head.size()) % 2 == 0 ? '0'
+                                                         : ',';
+                }
+                return sink.write(text.data(), text.size());
+            };
+            res.set_content_provider(size, "application/json", provide);
+            return true;
+        }
+        return false;
+    }
+
     void packageAnswer(const std::string& name, httplib::Response& res) const {
-        if (notJson(res)) {
+        if (notJson(res) || hugeJson(res)) {
             return;
         }
         const auto content = readFile(packageFile(name));
@@ -417,11 +511,16 @@ private:
 
     void installerAnswer(const std::string& name, const std::string& version,
                          const std::string& file, httplib::Response& res) const {
-        if (notJson(res)) {
+        if (notJson(res) || hugeJson(res)) {
             return;
         }
         if (options_.installerStatus != 0) {
             setJson(res, options_.installerStatus, {{"status", options_.installerStatus}});
+            return;
+        }
+        if (options_.installerJson) {
+            res.status = 200;
+            res.set_content(*options_.installerJson, "application/json");
             return;
         }
         const fs::path path = installerPath(name, version, file);
@@ -465,10 +564,35 @@ private:
         const bool ranged =
             !req.ranges.empty() && !options_.ignoreRange &&
             (!req.has_header("If-Range") || req.get_header_value("If-Range") == etag);
+        const ssize_t first = ranged ? req.ranges.front().first : -1;
+        auto& ranges = const_cast<httplib::Request&>(req).ranges;
         if (!ranged) {
-            const_cast<httplib::Request&>(req).ranges.clear();
+            ranges.clear();
         }
-        res.status = ranged ? 206 : 200;
+        const std::string length = std::to_string(size);
+        if (ranged && first >= 0 && static_cast<size_t>(first) >= size) {
+            // Nothing left from there: 416, naming the length, as web servers answer.
+            ranges.clear();
+            res.status = 416;
+            res.set_header("Content-Range", "bytes */" + length);
+            res.set_content("", "text/plain");
+            return;
+        }
+        if (ranged && first > 0 && options_.emptyContinuation) {
+            ranges.clear();
+            res.status = 206;
+            res.set_header("Content-Range", "bytes " + std::to_string(first) + "-" +
+                                                std::to_string(size - 1) + "/" + length);
+            res.set_content("", "application/octet-stream");
+            return;
+        }
+        if (options_.unaskedRange && size > 0) {
+            ranges.clear();
+            res.status = 206;
+            res.set_header("Content-Range", "bytes 0-" + std::to_string(size - 1) + "/" + length);
+        } else {
+            res.status = ranged ? 206 : 200;
+        }
         if (size == 0) {
             // httplib never finishes a content provider of length 0.
             res.set_content("", "application/octet-stream");
@@ -621,7 +745,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     Repository repository(*options);
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> served;
+    if (!options->tlsCert.empty()) {
+        auto tls =
+            std::make_unique<httplib::SSLServer>(options->tlsCert.c_str(), options->tlsKey.c_str());
+        if (!tls->is_valid()) {
+            std::cerr << "demo-repository: cannot use the certificate " << options->tlsCert
+                      << " and key " << options->tlsKey << '\n';
+            return 2;
+        }
+        served = std::move(tls);
+    } else {
+        served = std::make_unique<httplib::Server>();
+    }
+    httplib::Server& server = *served;
     auto handler = [&repository](const httplib::Request& req, httplib::Response& res) {
         repository.handle(req, res);
     };
@@ -649,6 +786,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     setBacklog(port, options->backlog.value_or(SOMAXCONN));
-    std::cout << "demo-repository listening on http://127.0.0.1:" << port << std::endl;
+    std::cout << "demo-repository listening on " << (options->tlsCert.empty() ? "http" : "https")
+              << "://127.0.0.1:" << port << std::endl;
     return server.listen_after_bind() ? 0 : 1;
 }

@@ -11,4 +11,8 @@ namespace pkg_core {
 // "PUBLISH_TO must be an http or https address: <value>".
 QString repositoryAddress(const QString& value);
 
+// address as it may be shown, logged or stored: a user name and password in it are used for
+// requests only, so they are dropped here. Anything without them comes back unchanged.
+QString addressWithoutCredentials(const QString& address);
+
 }  // namespace pkg_core

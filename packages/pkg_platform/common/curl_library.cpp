@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "pkg_platform/common/curl_library.h"
@@ -28,6 +29,7 @@ namespace pkg_platform::detail {
 namespace {
 
 struct CurlApi {
+    decltype(&::curl_version_info) version_info;
     decltype(&::curl_global_init) global_init;
     decltype(&::curl_global_cleanup) global_cleanup;
     decltype(&::curl_easy_init) easy_init;
@@ -55,24 +57,33 @@ struct CurlApi {
     decltype(&::curl_multi_info_read) multi_info_read;
 };
 
-template <typename Fn>
-void resolve(QLibrary& library, Fn& fn, const char* name) {
-    fn = reinterpret_cast<Fn>(library.resolve(name));
-    if (fn == nullptr) {
-        qFatal("libcurl has no %s: %s", name, qPrintable(library.errorString()));
-    }
+// The headers we build against must know every option the minimum has.
+static_assert(LIBCURL_VERSION_NUM >= kCurlMinimumVersion);
+
+QString versionText(unsigned number) {
+    return QStringLiteral("%1.%2.%3")
+        .arg((number >> 16) & 0xff)
+        .arg((number >> 8) & 0xff)
+        .arg(number & 0xff);
 }
 
-CurlApi load() {
-    // The library stays loaded for the rest of the process: QLibrary does not unload on
-    // destruction.
-    QLibrary library(QStringLiteral("curl"), 4);
-    if (!library.load()) {
-        // As before, when the program did not start without it.
-        qFatal("libcurl cannot be loaded: %s", qPrintable(library.errorString()));
-    }
+struct Loaded {
     CurlApi api{};
-#define SKARVEL_RESOLVE(field) resolve(library, api.field, "curl_" #field)
+    // Empty when every function resolved and the version is recent enough.
+    QString failure;
+};
+
+// Resolves every function; the name of the first one missing, or null.
+const char* resolveAll(QLibrary& library, CurlApi& api) {
+    const char* missing = nullptr;
+    auto resolve = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(library.resolve(name));
+        if (fn == nullptr && missing == nullptr) {
+            missing = name;
+        }
+    };
+#define SKARVEL_RESOLVE(field) resolve(api.field, "curl_" #field)
+    SKARVEL_RESOLVE(version_info);
     SKARVEL_RESOLVE(global_init);
     SKARVEL_RESOLVE(global_cleanup);
     SKARVEL_RESOLVE(easy_init);
@@ -99,26 +110,102 @@ CurlApi load() {
     SKARVEL_RESOLVE(multi_wakeup);
     SKARVEL_RESOLVE(multi_info_read);
 #undef SKARVEL_RESOLVE
-    return api;
+    return missing;
+}
+
+// A library that cannot serve is reported, never used: the program goes on without the
+// network, and each request says why.
+Loaded loadFrom(const QString& file) {
+    Loaded loaded;
+    // A loaded library stays for the rest of the process: QLibrary does not unload on
+    // destruction.
+    QLibrary library(file);
+    QString reason;
+    if (!library.load()) {
+        reason = library.errorString();
+    } else if (const char* missing = resolveAll(library, loaded.api)) {
+        reason = QStringLiteral("%1 has no %2").arg(file, QLatin1String(missing));
+    } else {
+        const curl_version_info_data* info = loaded.api.version_info(CURLVERSION_NOW);
+        if (info == nullptr) {
+            reason = QStringLiteral("%1 does not tell its version").arg(file);
+        } else if (info->version_num < kCurlMinimumVersion) {
+            reason = QStringLiteral("%1 is version %2").arg(file, versionText(info->version_num));
+        }
+    }
+    if (!reason.isEmpty()) {
+        if (library.isLoaded()) {
+            library.unload();
+        }
+        loaded.api = CurlApi{};
+        loaded.failure = QStringLiteral("libcurl %1 or later is needed: %2")
+                             .arg(versionText(kCurlMinimumVersion), reason);
+    }
+    return loaded;
+}
+
+std::mutex& testFileMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+QString& testFile() {
+    static QString file;
+    return file;
 }
 
 // Thread-safe: a second thread waits for the first load.
+const Loaded& loaded() {
+    static const Loaded result = [] {
+        QString file;
+        {
+            std::lock_guard lock(testFileMutex());
+            file = testFile();
+        }
+        return loadFrom(file.isEmpty() ? curlLibraryFile() : file);
+    }();
+    return result;
+}
+
 const CurlApi& api() {
-    static const CurlApi loaded = load();
-    return loaded;
+    const Loaded& result = loaded();
+    if (!result.failure.isEmpty()) {
+        // Every caller waits for whenCurlLoaded, which never lets one through after a
+        // failed load: reaching this is a bug of ours, not a missing library.
+        qFatal("libcurl called although it failed to load: %s", qPrintable(result.failure));
+    }
+    return result.api;
 }
 
 }  // namespace
 
-void loadCurl() {
-    api();
+QString curlLibraryFile() {
+#if defined(Q_OS_MACOS)
+    return QStringLiteral("/usr/lib/libcurl.4.dylib");
+#else
+    return QStringLiteral("libcurl.so.4");
+#endif
+}
+
+QString loadCurl() {
+    return loaded().failure;
+}
+
+QString checkCurlLibrary(const QString& file) {
+    return loadFrom(file).failure;
+}
+
+void setCurlLibraryForTesting(const QString& file) {
+    std::lock_guard lock(testFileMutex());
+    testFile() = file;
 }
 
 namespace {
 
+using Continuation = std::function<void(const QString& failure)>;
+
 struct Waiting {
     QPointer<QObject> context;
-    std::function<void()> fn;
+    Continuation fn;
 };
 
 std::mutex& waitingMutex() {
@@ -147,32 +234,35 @@ void runWaiting() {
         list.swap(waiting());
         ready() = true;
     }
+    const QString failure = loadCurl();
     QThread* here = QThread::currentThread();
     for (Waiting& entry : list) {
         if (entry.context.isNull()) {
             continue;
         }
         if (entry.context->thread() == here) {
-            entry.fn();
+            entry.fn(failure);
         } else {
-            QMetaObject::invokeMethod(entry.context, std::move(entry.fn), Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                entry.context, [fn = std::move(entry.fn), failure] { fn(failure); },
+                Qt::QueuedConnection);
         }
     }
 }
 
 }  // namespace
 
-void whenCurlLoaded(QObject* context, std::function<void()> fn) {
+void whenCurlLoaded(QObject* context, Continuation fn) {
     QCoreApplication* app = QCoreApplication::instance();
     if (ready() || app == nullptr) {
-        loadCurl();
-        fn();
+        fn(loadCurl());
         return;
     }
     std::lock_guard lock(waitingMutex());
     if (ready()) {
         // Loaded meanwhile, and what waited has already run.
-        QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [fn = std::move(fn)] { fn(loadCurl()); }, Qt::QueuedConnection);
         return;
     }
     waiting().push_back({context, std::move(fn)});

@@ -3,14 +3,24 @@
 #include <deque>
 #include <map>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <QUrl>
 
+#include "pkg_core/utils/regular_file.h"
+#include "pkg_platform/vo/smtp_settings.h"
+
 namespace pkg_platform::detail {
+
+namespace {
+// The system's own bundle is a few hundred kilobytes.
+constexpr qint64 kMaxSystemBundleBytes = 16 * 1024 * 1024;
+}  // namespace
 
 // Queues results for the UI thread and hands them out a few at a time, yielding to the
 // event loop between batches.
@@ -163,6 +173,47 @@ bool Transfer::keepsMoving(curl_off_t bytesMoved) {
     return true;
 }
 
+QString Transfer::addAuthorities(const QString& caFile) {
+    QByteArray extra;
+    const QString problem = pkg_core::readRegularFile(caFile, kMaxAuthoritiesBytes, &extra);
+    if (!problem.isEmpty()) {
+        return QStringLiteral("Cannot read the certificate authorities %1: %2")
+            .arg(caFile, problem);
+    }
+    if (!extra.contains("-----BEGIN CERTIFICATE-----")) {
+        return QStringLiteral("The certificate authorities %1 hold no PEM certificate").arg(caFile);
+    }
+    // A blob takes the place of curl's own bundle, so the system's bundle goes into it too:
+    // the extra authorities are trusted in addition, never instead.
+    QByteArray authorities;
+    char* systemBundle = nullptr;
+    if (curl_easy_getinfo(easy_, CURLINFO_CAINFO, &systemBundle) == CURLE_OK &&
+        systemBundle != nullptr) {
+        QByteArray bundle;
+        if (pkg_core::readRegularFile(QString::fromLocal8Bit(systemBundle), kMaxSystemBundleBytes,
+                                      &bundle)
+                .isEmpty()) {
+            authorities = bundle + '\n';
+        }
+    }
+    authorities += extra;
+    curl_blob blob{authorities.data(), static_cast<size_t>(authorities.size()), CURL_BLOB_COPY};
+    if (curl_easy_setopt(easy_, CURLOPT_CAINFO_BLOB, &blob) != CURLE_OK) {
+        return QStringLiteral("This libcurl refuses CURLOPT_CAINFO_BLOB");
+    }
+    return QString();
+}
+
+void Transfer::requestRestart() {
+    restart_ = true;
+    stalled_ = false;
+    lastMoved_ = -1;
+}
+
+bool Transfer::takeRestart() {
+    return std::exchange(restart_, false);
+}
+
 void Transfer::setHostKey(const QString& url) {
     const QUrl parsed(url);
     hostKey_ = parsed.scheme() + QStringLiteral("://") + parsed.host() + u':' +
@@ -208,6 +259,11 @@ struct CurlWorker::Private {
             activePerHost.erase(host);
         }
         transfer->done(code);
+        if (transfer->takeRestart()) {
+            // Runs again in the place it had; the next of the host waits on.
+            admit(transfer);
+            return;
+        }
         auto queue = waiting.find(host);
         if (queue != waiting.end()) {
             std::shared_ptr<Transfer> next = queue->second.front();

@@ -66,6 +66,16 @@ public:
     QString hostKey() const { return hostKey_; }
     void setHostKey(const QString& url);
 
+    // Trusts the PEM certificate authorities in caFile beside the system's bundle (read now:
+    // call off the UI thread). Empty, or why they cannot be used.
+    QString addAuthorities(const QString& caFile);
+
+    // From done(): the worker runs the transfer once more with its (changed) options instead
+    // of ending it; done() then reports nothing. The stall bound starts anew.
+    void requestRestart();
+    // Worker thread: whether a restart was asked for, which it takes.
+    bool takeRestart();
+
 private:
     friend class Dispatcher;
     bool hasReceiver();
@@ -79,6 +89,7 @@ private:
     QString hostKey_;
     int stallMs_ = 0;
     bool stalled_ = false;
+    bool restart_ = false;
     curl_off_t lastMoved_ = -1;
     std::chrono::steady_clock::time_point lastMove_;
 };

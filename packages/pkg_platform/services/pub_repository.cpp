@@ -59,6 +59,11 @@ PubRepository::PubRepository(QString baseUrl, QObject* parent)
     downloads_.setParent(this);
 }
 
+void PubRepository::setCaFile(const QString& file) {
+    queries_.setCaFile(file);
+    downloads_.setCaFile(file);
+}
+
 QString PubRepository::packageQueryUrl(const QString& package) const {
     return baseUrl_ + QStringLiteral("/api/packages") + segments({package});
 }

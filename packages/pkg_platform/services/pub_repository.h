@@ -16,6 +16,7 @@ class PubRepository : public QObject {
 
 public:
     static constexpr int kQueryConnectTimeoutMs = 200;
+    // The one connection time-out of installer downloads.
     static constexpr int kDownloadConnectTimeoutMs = 500;
     // The version query, installer query and usage record end within this, answered or not.
     static constexpr int kQueryTotalTimeoutMs = 30000;
@@ -25,6 +26,8 @@ public:
     explicit PubRepository(QString baseUrl, QObject* parent = nullptr);
 
     QString baseUrl() const { return baseUrl_; }
+    // PEM certificate authorities trusted beside the system's, for every request.
+    void setCaFile(const QString& file);
 
     // The addresses. Throw std::invalid_argument when a value is empty.
     QString packageQueryUrl(const QString& package) const;
@@ -36,7 +39,8 @@ public:
                                  const QString& installerFile) const;
     QString packagePageUrl(const QString& package) const;
 
-    // GET of the package query, 200 ms to connect.
+    // GET of the package query, 200 ms to connect. Queries follow redirects (never from https
+    // to another scheme) and take answers of up to HttpClient::kMaxAnswerBytes.
     HttpReply* queryPackage(const QString& package);
     // GET of the installer query, 200 ms to connect.
     HttpReply* queryInstaller(const QString& package, const QString& version,
@@ -44,8 +48,10 @@ public:
     // PUT of the usage record, without body; callers ignore the answer.
     HttpReply* recordUsage(const QString& package, const QString& version, const QString& user,
                            const QString& host, const QString& platform = "macos");
-    // The installer into targetPath, 500 ms to connect; see HttpClient::download (only a
-    // complete 2xx answer, matching expectedSha256 when given, replaces targetPath).
+    // The installer into targetPath, 500 ms to connect: the one download call of the program.
+    // See HttpClient::download: only a complete installer answer, matching expectedSha256 when
+    // given, replaces targetPath; a second download of the same target fails at once
+    // (alreadyRunning); every failure carries a FailureKind.
     HttpReply* downloadInstaller(const QString& package, const QString& version,
                                  const QString& installerFile, const QString& targetPath,
                                  const QString& expectedSha256 = QString());
@@ -54,7 +60,9 @@ public:
     // JSON media type gives isObject false; a JSON body that does not decode throws
     // std::runtime_error.
     static PackageAnswer parsePackageAnswer(const HttpResponse& response);
-    // Reads an installer query's answer; never throws (a broken body means no installer).
+    // Reads an installer query's answer; never throws (a broken body means no installer). A
+    // malformed checksum is reported in sha256Error: the caller fails the download with it as
+    // FailureKind::checksumMismatch, without requesting the installer.
     static InstallerAnswer parseInstallerAnswer(const HttpResponse& response);
 
 private:

@@ -2,9 +2,17 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QStringList>
-
+#include <QList>
 #include <QPointer>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "pkg_platform/common/curl_library.h"
 #include "pkg_platform/common/curl_worker.h"
@@ -91,6 +99,29 @@ QString mailbox(const MailAddress& address) {
 }
 
 }  // namespace mail_headers
+
+QString printableRelayText(const QString& text) {
+    QList<char32_t> kept;
+    for (const char32_t c : text.toUcs4()) {
+        if (c == U'\t') {
+            kept.append(U' ');
+            continue;
+        }
+        const QChar::Category category = QChar::category(c);
+        if (category != QChar::Other_Control && category != QChar::Other_Format) {
+            kept.append(c);
+        }
+    }
+    QString out = QString::fromUcs4(kept.constData(), kept.size()).trimmed();
+    if (out.size() > kMaxRelayTextLength) {
+        qsizetype cut = kMaxRelayTextLength - 3;
+        if (out.at(cut - 1).isHighSurrogate()) {
+            --cut;
+        }
+        out = out.left(cut) + QStringLiteral("...");
+    }
+    return out;
+}
 
 namespace detail {
 
@@ -188,7 +219,7 @@ public:
         curl_easy_setopt(easy(), CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(easy(), CURLOPT_XFERINFOFUNCTION, &SmtpTransfer::onProgress);
         curl_easy_setopt(easy(), CURLOPT_XFERINFODATA, this);
-        // The relay's own words: a refusal is shown and kept as the relay gave it.
+        // The session's commands and replies tell which refusal is the relay's answer.
         curl_easy_setopt(easy(), CURLOPT_DEBUGFUNCTION, &SmtpTransfer::onDebug);
         curl_easy_setopt(easy(), CURLOPT_DEBUGDATA, this);
         curl_easy_setopt(easy(), CURLOPT_VERBOSE, 1L);
@@ -253,42 +284,15 @@ public:
 
     void fail(const QString& error) { deliver(false, error, QString()); }
 
-    // The extra authorities are read here, off the UI thread, at each send, as curl reads
-    // its own bundle for each connection.
-    bool startOnWorker() override {
-        if (settings_.caFile.isEmpty()) {
-            return true;
-        }
-        QFile file(settings_.caFile);
-        QByteArray extra;
-        if (file.open(QIODevice::ReadOnly)) {
-            extra = file.readAll();
-        }
-        if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-            setSetupError(QStringLiteral("Cannot read the certificate authorities %1: %2")
-                              .arg(settings_.caFile, file.errorString()));
-            return false;
-        }
-        if (!extra.contains("-----BEGIN CERTIFICATE-----")) {
-            setSetupError(QStringLiteral("The certificate authorities %1 hold no PEM certificate")
-                              .arg(settings_.caFile));
-            return false;
-        }
-        // A blob takes the place of curl's own bundle, so the system's bundle goes into it
-        // too: the extra authorities are trusted in addition, never instead.
-        QByteArray authorities;
-        char* systemBundle = nullptr;
-        if (curl_easy_getinfo(easy(), CURLINFO_CAINFO, &systemBundle) == CURLE_OK &&
-            systemBundle != nullptr) {
-            QFile bundle(QString::fromLocal8Bit(systemBundle));
-            if (bundle.open(QIODevice::ReadOnly)) {
-                authorities = bundle.readAll() + '\n';
-            }
-        }
-        authorities += extra;
-        curl_blob blob{authorities.data(), static_cast<size_t>(authorities.size()), CURL_BLOB_COPY};
-        if (curl_easy_setopt(easy(), CURLOPT_CAINFO_BLOB, &blob) != CURLE_OK) {
-            setSetupError(QStringLiteral("This libcurl refuses CURLOPT_CAINFO_BLOB"));
+    bool needsAuthorities() const { return !settings_.caFile.isEmpty(); }
+
+    // Pool thread, before the transfer starts, at each send: neither the UI thread nor the
+    // one thread that drives every transfer ever waits for these files. False when the send
+    // has failed.
+    bool loadAuthorities() {
+        const QString problem = addAuthorities(settings_.caFile);
+        if (!problem.isEmpty()) {
+            fail(QStringLiteral("SMTP relay %1: %2").arg(relay_, problem));
             return false;
         }
         return true;
@@ -312,12 +316,21 @@ public:
             return;
         }
         if (code != CURLE_OK) {
-            // The relay's first refusal is its answer to this mail; a closing reply may follow.
+            // The relay's first refusal of the mail is its answer; a closing reply may follow.
             bool numeric = false;
             const int relayCode = relayRefusal_.left(3).toInt(&numeric);
             const bool answered = numeric && relayCode >= 400 && relayCode < 600;
-            deliver(false, QStringLiteral("SMTP relay %1: %2").arg(relay_, errorText(code)),
-                    QString(), answered ? relayCode : 0, answered ? relayRefusal_ : QString());
+            QString error = printableRelayText(errorText(code));
+            const QString answer =
+                answered ? printableRelayText(QString::fromUtf8(relayRefusal_)) : QString();
+            if (answered) {
+                // curl names the code at most; the relay's words say why.
+                error += QStringLiteral(" (") + answer + u')';
+            } else if (refusedBeforeSecure_) {
+                error = QStringLiteral("No secure session with the relay: ") + error;
+            }
+            deliver(false, QStringLiteral("SMTP relay %1: %2").arg(relay_, error), QString(),
+                    answered ? relayCode : 0, answer);
             return;
         }
         double connect = 0;
@@ -337,14 +350,66 @@ private:
         return self->isCancelled() || !self->keepsMoving(dlnow + ulnow) ? 1 : 0;
     }
 
-    // Keeps the relay's first refusal (a 4xx or 5xx reply line); curl prints nothing.
+    // Follows the session through the commands curl sends and the replies it reads; curl
+    // prints nothing.
     static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
         auto* self = static_cast<SmtpTransfer*>(user);
-        if (type == CURLINFO_HEADER_IN && self->relayRefusal_.isEmpty() && size > 0 &&
-            (data[0] == '4' || data[0] == '5')) {
-            self->relayRefusal_ = QString::fromUtf8(data, static_cast<qsizetype>(size)).trimmed();
+        if (type != CURLINFO_HEADER_OUT && type != CURLINFO_HEADER_IN) {
+            return 0;
+        }
+        const QByteArray text(data, static_cast<qsizetype>(size));
+        for (const QByteArray& line : text.split('\n')) {
+            const QByteArray trimmed = line.trimmed();
+            if (trimmed.isEmpty()) {
+                continue;
+            }
+            if (type == CURLINFO_HEADER_OUT) {
+                self->sent(trimmed);
+            } else {
+                self->received(trimmed);
+            }
         }
         return 0;
+    }
+
+    void sent(const QByteArray& line) {
+        const qsizetype space = line.indexOf(' ');
+        const QByteArray verb = (space < 0 ? line : line.left(space)).toUpper();
+        if (verb == "STARTTLS") {
+            lastCommand_ = Command::startTls;
+        } else if (verb == "MAIL" || verb == "RCPT" || verb == "DATA") {
+            lastCommand_ = Command::mail;
+        } else {
+            lastCommand_ = Command::other;
+        }
+    }
+
+    // Only a refusal of the mail itself, once the secure session is up, is the relay's
+    // answer to it; curl sends MAIL FROM only after the handshake has succeeded.
+    void received(const QByteArray& line) {
+        if (line.size() < 3) {
+            return;
+        }
+        const bool lastLine = line.size() == 3 || line.at(3) != '-';
+        if (collectingRefusal_) {
+            relayRefusal_ += ' ' + line.mid(4);
+            collectingRefusal_ = !lastLine;
+            return;
+        }
+        const char kind = line.at(0);
+        if (lastCommand_ == Command::startTls && kind == '2' && lastLine) {
+            startTlsAccepted_ = true;
+            return;
+        }
+        if ((kind != '4' && kind != '5') || !relayRefusal_.isEmpty()) {
+            return;
+        }
+        if (startTlsAccepted_ && lastCommand_ == Command::mail) {
+            relayRefusal_ = line.left(3) + ' ' + line.mid(4);
+            collectingRefusal_ = !lastLine;
+        } else {
+            refusedBeforeSecure_ = true;
+        }
     }
 
     void setText(CURLoption option, const QString& value) {
@@ -382,7 +447,12 @@ private:
     SmtpReply* reply_;
     QString relay_;
     qsizetype recipientCount_ = 0;
-    QString relayRefusal_;
+    enum class Command { none, startTls, mail, other };
+    Command lastCommand_ = Command::none;
+    bool startTlsAccepted_ = false;
+    bool refusedBeforeSecure_ = false;
+    bool collectingRefusal_ = false;
+    QByteArray relayRefusal_;
     curl_mime* mime_ = nullptr;
     curl_slist* recipients_ = nullptr;
     curl_slist* headers_ = nullptr;
@@ -409,7 +479,20 @@ SmtpClient::SmtpClient(QObject* parent) : QObject(parent) {}
 
 SmtpReply* SmtpClient::send(const SmtpSettings& settings, const MailMessage& message) {
     auto* reply = new SmtpReply(this);
-    detail::whenCurlLoaded(reply, [reply, settings, message] {
+    detail::whenCurlLoaded(reply, [reply, settings, message](const QString& failure) {
+        if (!failure.isEmpty()) {
+            // The mail fails like any other that could not go; queued, as the caller connects
+            // to finished() after send() returns.
+            QMetaObject::invokeMethod(
+                reply,
+                [reply, failure] {
+                    reply->finished_ = true;
+                    reply->errorText_ = failure;
+                    emit reply->finished();
+                },
+                Qt::QueuedConnection);
+            return;
+        }
         auto transfer = std::make_shared<detail::SmtpTransfer>(settings, reply);
         reply->transfer_ = transfer;
         const QString problem = transfer->prepare(message);
@@ -417,7 +500,16 @@ SmtpReply* SmtpClient::send(const SmtpSettings& settings, const MailMessage& mes
             transfer->fail(problem);
             return;
         }
-        detail::CurlWorker::instance().start(std::move(transfer));
+        if (!transfer->needsAuthorities()) {
+            detail::CurlWorker::instance().start(std::move(transfer));
+            return;
+        }
+        // A slow disk holds a pool thread at most, never the thread of every transfer.
+        QThreadPool::globalInstance()->start([transfer] {
+            if (!transfer->isCancelled() && transfer->loadAuthorities()) {
+                detail::CurlWorker::instance().start(transfer);
+            }
+        });
     });
     return reply;
 }

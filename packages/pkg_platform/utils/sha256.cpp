@@ -4,8 +4,15 @@
 #include <openssl/evp.h>
 #include <openssl/opensslv.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
+
+#include <atomic>
+#include <deque>
+#include <mutex>
 #elif defined(__APPLE__)
 #include <CommonCrypto/CommonDigest.h>
 #else
@@ -19,7 +26,8 @@ namespace pkg_platform {
 namespace {
 
 // libcrypto is resolved when the first download starts, not when the program does (the
-// OpenSSL build of libcurl has loaded it by then). Without it, Qt's own code hashes.
+// OpenSSL build of libcurl has loaded it by then). Without it, or when it refuses to start a
+// digest, Qt's own code hashes: slower, never unchecked.
 struct Crypto {
     decltype(&::EVP_MD_CTX_new) contextNew = nullptr;
     decltype(&::EVP_MD_CTX_free) contextFree = nullptr;
@@ -27,44 +35,112 @@ struct Crypto {
     decltype(&::EVP_DigestInit_ex) init = nullptr;
     decltype(&::EVP_DigestUpdate) update = nullptr;
     decltype(&::EVP_DigestFinal_ex) final = nullptr;
+    // Why the table is empty.
+    QString failure;
 
     bool isLoaded() const { return contextNew && contextFree && sha256 && init && update && final; }
 };
 
-Crypto loadCrypto() {
-#if OPENSSL_VERSION_MAJOR >= 3
-    QLibrary library(QStringLiteral("crypto"), QString::number(OPENSSL_VERSION_MAJOR));
-#else
-    QLibrary library(QStringLiteral("crypto"), QStringLiteral("1.1"));
-#endif
+template <typename Fn>
+void resolve(QLibrary& library, Fn& fn, const char* name, QString& failure) {
+    fn = reinterpret_cast<Fn>(library.resolve(name));
+    if (fn == nullptr && failure.isEmpty()) {
+        failure = QStringLiteral("%1 has no %2").arg(library.fileName(), QLatin1String(name));
+    }
+}
+
+Crypto loadCrypto(const QString& file) {
     Crypto crypto;
+    QLibrary library(file);
     if (!library.load()) {
+        crypto.failure = library.errorString();
         return crypto;
     }
-    crypto.contextNew =
-        reinterpret_cast<decltype(crypto.contextNew)>(library.resolve("EVP_MD_CTX_new"));
-    crypto.contextFree =
-        reinterpret_cast<decltype(crypto.contextFree)>(library.resolve("EVP_MD_CTX_free"));
-    crypto.sha256 = reinterpret_cast<decltype(crypto.sha256)>(library.resolve("EVP_sha256"));
-    crypto.init = reinterpret_cast<decltype(crypto.init)>(library.resolve("EVP_DigestInit_ex"));
-    crypto.update = reinterpret_cast<decltype(crypto.update)>(library.resolve("EVP_DigestUpdate"));
-    crypto.final = reinterpret_cast<decltype(crypto.final)>(library.resolve("EVP_DigestFinal_ex"));
+    resolve(library, crypto.contextNew, "EVP_MD_CTX_new", crypto.failure);
+    resolve(library, crypto.contextFree, "EVP_MD_CTX_free", crypto.failure);
+    resolve(library, crypto.sha256, "EVP_sha256", crypto.failure);
+    resolve(library, crypto.init, "EVP_DigestInit_ex", crypto.failure);
+    resolve(library, crypto.update, "EVP_DigestUpdate", crypto.failure);
+    resolve(library, crypto.final, "EVP_DigestFinal_ex", crypto.failure);
+    if (!crypto.isLoaded()) {
+        const QString failure = crypto.failure;
+        library.unload();
+        crypto = Crypto{};
+        crypto.failure = failure;
+    }
     return crypto;
 }
 
+// Every table stays for the rest of the process, as its library does: a digest under way
+// (even one that outlives the statics) keeps using the table it started with.
+const Crypto* keep(Crypto crypto) {
+    static std::mutex mutex;
+    static auto* tables = new std::deque<Crypto>;
+    std::lock_guard lock(mutex);
+    tables->push_back(std::move(crypto));
+    return &tables->back();
+}
+
+std::atomic<const Crypto*>& current() {
+    static std::atomic<const Crypto*> table{nullptr};
+    return table;
+}
+
 const Crypto& crypto() {
-    static const Crypto loaded = loadCrypto();
-    return loaded;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (current().load() == nullptr) {
+            current().store(keep(loadCrypto(detail::cryptoLibraryFile())));
+        }
+    });
+    return *current().load();
 }
 
 }  // namespace
 
+namespace detail {
+
+QString cryptoLibraryFile() {
+#if defined(Q_OS_MACOS)
+    // Never a bare name: the bundle's own copy, else the one the build was made with.
+    const QString bundled =
+        QCoreApplication::instance() != nullptr
+            ? QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                              QStringLiteral("/../Frameworks/libcrypto.3.dylib"))
+            : QString();
+    if (!bundled.isEmpty() && QFileInfo(bundled).isFile()) {
+        return bundled;
+    }
+#if defined(PKG_PLATFORM_CRYPTO_LIBRARY)
+    return QStringLiteral(PKG_PLATFORM_CRYPTO_LIBRARY);
+#else
+    // Nothing else to look for: Qt's code hashes.
+    return bundled;
+#endif
+#elif OPENSSL_VERSION_MAJOR >= 3
+    return QStringLiteral("libcrypto.so.") + QString::number(OPENSSL_VERSION_MAJOR);
+#else
+    return QStringLiteral("libcrypto.so.1.1");
+#endif
+}
+
+QString useCryptoLibraryForTesting(const QString& file) {
+    const Crypto* table = keep(loadCrypto(file));
+    current().store(table);
+    crypto();
+    return table->failure;
+}
+
+}  // namespace detail
+
 struct Sha256::Private {
+    const Crypto* crypto = nullptr;
     EVP_MD_CTX* context = nullptr;
     std::unique_ptr<QCryptographicHash> fallback;
+    QString failure;
     ~Private() {
         if (context != nullptr) {
-            crypto().contextFree(context);
+            crypto->contextFree(context);
         }
     }
 };
@@ -72,9 +148,14 @@ struct Sha256::Private {
 Sha256::Sha256() : d(std::make_unique<Private>()) {
     const Crypto& c = crypto();
     if (c.isLoaded()) {
+        d->crypto = &c;
         d->context = c.contextNew();
-        c.init(d->context, c.sha256(), nullptr);
-    } else {
+        if (d->context != nullptr && c.init(d->context, c.sha256(), nullptr) != 1) {
+            c.contextFree(d->context);
+            d->context = nullptr;
+        }
+    }
+    if (d->context == nullptr) {
         d->fallback = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
     }
 }
@@ -84,7 +165,10 @@ void Sha256::addData(QByteArrayView data) {
         d->fallback->addData(data);
         return;
     }
-    crypto().update(d->context, data.data(), static_cast<size_t>(data.size()));
+    if (d->failure.isEmpty() &&
+        d->crypto->update(d->context, data.data(), static_cast<size_t>(data.size())) != 1) {
+        d->failure = QStringLiteral("libcrypto refused to hash");
+    }
 }
 
 QByteArray Sha256::hexResult() {
@@ -93,9 +177,19 @@ QByteArray Sha256::hexResult() {
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    crypto().final(d->context, digest, &length);
+    if (d->failure.isEmpty() &&
+        (d->crypto->final(d->context, digest, &length) != 1 || length != 32)) {
+        d->failure = QStringLiteral("libcrypto refused to finish the digest");
+    }
+    if (!d->failure.isEmpty()) {
+        return QByteArray();
+    }
     return QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(length))
         .toHex();
+}
+
+QString Sha256::errorText() const {
+    return d->failure;
 }
 
 #elif defined(__APPLE__)
@@ -126,6 +220,10 @@ QByteArray Sha256::hexResult() {
     return QByteArray(reinterpret_cast<const char*>(digest), CC_SHA256_DIGEST_LENGTH).toHex();
 }
 
+QString Sha256::errorText() const {
+    return QString();
+}
+
 #else
 
 struct Sha256::Private {
@@ -141,6 +239,27 @@ void Sha256::addData(QByteArrayView data) {
 QByteArray Sha256::hexResult() {
     return d->hash.result().toHex();
 }
+
+QString Sha256::errorText() const {
+    return QString();
+}
+
+#endif
+
+#if !defined(PKG_PLATFORM_OPENSSL_SHA256)
+
+namespace detail {
+
+// This build does not load libcrypto.
+QString cryptoLibraryFile() {
+    return QString();
+}
+
+QString useCryptoLibraryForTesting(const QString&) {
+    return QStringLiteral("This build does not load libcrypto");
+}
+
+}  // namespace detail
 
 #endif
 

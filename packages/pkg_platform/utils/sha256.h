@@ -4,12 +4,14 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 namespace pkg_platform {
 
 // Incremental SHA-256. Downloads are hashed as they stream in, so the digest must keep pace
 // with the network: the system's crypto library is used where the build has one (several
-// times faster than Qt's portable code), Qt's otherwise.
+// times faster than Qt's portable code), Qt's otherwise, and Qt's too when that library
+// cannot be loaded or will not start a digest.
 class Sha256 {
 public:
     Sha256();
@@ -18,12 +20,24 @@ public:
     Sha256& operator=(const Sha256&) = delete;
 
     void addData(QByteArrayView data);
-    // The digest, lower-case hex. Call once.
+    // The digest, lower-case hex; empty when the crypto library failed on the way (a digest
+    // it could not take checks nothing). Call once.
     QByteArray hexResult();
+    // Why hexResult() is empty; empty otherwise.
+    QString errorText() const;
 
 private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+namespace detail {
+// The file libcrypto is loaded from: on macOS by absolute path only (the bundle's
+// Contents/Frameworks, else the library the build found), elsewhere the soname.
+QString cryptoLibraryFile();
+// Tests: hashes with the library at file from now on (Qt's code while it cannot serve); why
+// it cannot serve, or empty.
+QString useCryptoLibraryForTesting(const QString& file);
+}  // namespace detail
 
 }  // namespace pkg_platform

@@ -27,6 +27,7 @@ struct InstallerAnswer {
     // The object's "sha256" (64 hex digits, either case) in lower case; empty when absent.
     QString sha256;
     // Set when "sha256" is present but not 64 hex digits: the download must not go ahead.
+    // The caller fails it as FailureKind::checksumMismatch with this text.
     QString sha256Error;
 };
 

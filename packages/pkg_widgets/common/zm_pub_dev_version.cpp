@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "pkg_core/constants/zm_constants.h"
+#include "pkg_core/utils/repository_address.h"
 #include "pkg_core_ui/accessibility/zm_accessibility.h"
 #include "pkg_icons/enums/zm_icons.h"
 #include "pkg_icons/widgets/zm_icon.h"
@@ -220,8 +221,10 @@ ZMPubDevPage::ZMPubDevPage(QWidget* parent) : QWidget(parent) {
 }
 
 QString ZMPubDevPage::pageAddress() const {
-    return pkg_platform::PubRepository(pkg_core::kPubHostedUrl())
-        .packagePageUrl(buildVersionAbove(this).name());
+    // Shown and handed to the browser: the repository's credentials stay with the requests.
+    return pkg_core::addressWithoutCredentials(
+        pkg_platform::PubRepository(pkg_core::kPubHostedUrl())
+            .packagePageUrl(buildVersionAbove(this).name()));
 }
 
 void ZMPubDevPage::ON_Click() {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "pkg_core/utils/repository_address.h"
 #include "pkg_core_ui/utils/platform_util.h"
 #include "pkg_platform/services/http_client.h"
 #include "pkg_platform/services/pub_repository.h"
@@ -52,7 +53,8 @@ ZMVersionCheck::ZMVersionCheck(QString baseUrl, pkg_core::ZMBuildVersion record,
 ZMVersionCheck::~ZMVersionCheck() = default;
 
 QString ZMVersionCheck::linkAddress() const {
-    return repository_->packagePageUrl(record_.name());
+    // The link is shown and handed to the browser: the repository's credentials stay here.
+    return pkg_core::addressWithoutCredentials(repository_->packagePageUrl(record_.name()));
 }
 
 void ZMVersionCheck::start() {
@@ -140,11 +142,18 @@ void ZMVersionCheck::queryInstaller(const QString& latest) {
             result_.installerError =
                 QStringLiteral("GET %1: HTTP status %2").arg(answer.url()).arg(status);
             console(result_.installerError);
+        } else if (status != 200 && status != 404) {
+            result_.installerError =
+                QStringLiteral("GET %1: HTTP status %2 is not an installer answer")
+                    .arg(answer.url())
+                    .arg(status);
+            console(result_.installerError);
         } else {
             const pkg_platform::InstallerAnswer installer =
                 pkg_platform::PubRepository::parseInstallerAnswer(answer.response());
-            // 404: no installer; 200 counts when it is a JSON object; another 2xx counts.
-            const bool exists = status == 200 ? installer.exists : status != 404;
+            // Only what the download would accept is offered: 200 with a JSON object. An
+            // offer that every click refuses helps nobody.
+            const bool exists = status == 200 && installer.exists;
             if (exists) {
                 result_.offered = true;
                 result_.installerSha256 = installer.sha256;

@@ -7,13 +7,20 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
+#include "pkg_core/constants/zm_constants.h"
 #include "pkg_core/extensions/file_extension.h"
 #include "pkg_core/filesystem/zm_paths.h"
 #include "pkg_core_ui/utils/zm_file_open.h"
 #include "pkg_platform/services/http_client.h"
 #include "pkg_platform/services/pub_repository.h"
+#include "pkg_platform/utils/media_type.h"
+#include "pkg_pubspec/enums/installer_type.h"
+#include "pkg_pubspec/vo/semantic_version.h"
+#include "pkg_pubspec/zm_pubspec.h"
+#include "vo/app_info.h"
 
 #ifdef Q_OS_MACOS
 #include <sys/xattr.h>
@@ -23,6 +30,8 @@
 #endif
 
 namespace skarvel {
+
+using pkg_platform::FailureKind;
 
 namespace {
 #ifdef Q_OS_MACOS
@@ -44,6 +53,16 @@ DownloadModel::Opener& revealer() {
     return replaced;
 }
 
+// Throws for a name that would leave the Downloads folder.
+void checkPlainFileName(const QString& fileName) {
+    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..") ||
+        fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
+        fileName.contains(QChar(0))) {
+        throw std::invalid_argument(
+            QStringLiteral("\"%1\" is not a plain file name.").arg(fileName).toStdString());
+    }
+}
+
 QString downloadsFolder() {
     try {
         return pkg_core::ZMPaths::instance().downloads();
@@ -58,22 +77,97 @@ QString downloadsFolder() {
         return pkg_core::ZMPaths::instance().downloads();
     }
 }
+
+// A dotted IPv4 address in 127.0.0.0/8, as QUrl writes an address host (four decimal
+// numbers up to 255).
+bool isLoopbackIpv4(QStringView host) {
+    const auto parts = host.split(u'.');
+    if (parts.size() != 4) {
+        return false;
+    }
+    for (QStringView part : parts) {
+        bool ok = false;
+        if (part.isEmpty() || part.size() > 3 || part.toUInt(&ok) > 255 || !ok) {
+            return false;
+        }
+    }
+    return parts.first() == u"127";
+}
+
+// QUrl gives an IPv6 host in its shortest lower-case form: the loopback address, or an
+// IPv4-mapped one of 127.0.0.0/8. Decided here rather than by QHostAddress, so that Qt's
+// network module is not loaded at start for this alone.
+bool isLoopbackAddress(const QString& host) {
+    if (host == u"::1") {
+        return true;
+    }
+    constexpr QStringView kMapped = u"::ffff:";
+    if (host.startsWith(kMapped)) {
+        return isLoopbackIpv4(QStringView(host).mid(kMapped.size()));
+    }
+    return isLoopbackIpv4(host);
+}
+
+// Why the installer query's answer does not confirm the installer; empty when it does (status
+// 200 with a JSON object).
+QString unconfirmed(const pkg_platform::HttpReply& answer) {
+    if (!answer.succeeded()) {
+        return answer.errorText();
+    }
+    const pkg_platform::HttpResponse& response = answer.response();
+    if (response.status != 200) {
+        return QStringLiteral("HTTP status %1").arg(response.status);
+    }
+    if (!pkg_platform::isJsonMediaType(response.contentType)) {
+        return response.contentType.isEmpty()
+                   ? QStringLiteral("the answer has no media type, not JSON")
+                   : QStringLiteral("the answer is %1, not JSON").arg(response.contentType);
+    }
+    if (!pkg_platform::PubRepository::parseInstallerAnswer(response).exists) {
+        return QStringLiteral("the answer is not a JSON object");
+    }
+    return QString();
+}
 }  // namespace
 
-DownloadModel::DownloadModel(QObject* parent)
-    : ZMChangeNotifier(parent), client_(new pkg_platform::HttpClient(kConnectTimeoutMs, this)) {}
+DownloadModel::DownloadModel(RepositoryAddress address, QObject* parent)
+    : ZMChangeNotifier(parent),
+      address_(address ? std::move(address) : RepositoryAddress(&pkg_core::kPubHostedUrl)) {}
 
+// The transfer under way stops with its repository; what it received stays as a partial file
+// for a resume.
 DownloadModel::~DownloadModel() = default;
 
 QString DownloadModel::getFile(const QString& fileName) {
-    // A name that would leave the Downloads folder is refused.
-    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..") ||
-        fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
-        fileName.contains(QChar(0))) {
-        throw std::invalid_argument(
-            QStringLiteral("\"%1\" is not a plain file name.").arg(fileName).toStdString());
-    }
+    checkPlainFileName(fileName);
     return pkg_core::FileExtension::withParent(fileName, downloadsFolder());
+}
+
+QString DownloadModel::installerFileName(const AppInfo& app, const QString& version) {
+    const std::optional<pkg_pubspec::SemanticVersion> parsed =
+        pkg_pubspec::SemanticVersion::tryParse(version);
+    if (!parsed) {
+        throw std::runtime_error(
+            QStringLiteral("\"%1\" is not a version.").arg(version).toStdString());
+    }
+    // The installed application's values with the newest version; never through a YAML text,
+    // which a description holding ": " or " #" would change.
+    const pkg_pubspec::ZMPubspec pubspec =
+        pkg_pubspec::ZMPubspec::fromValues(app.name(), *parsed, app.description());
+    return pubspec.getInstallerFile(pkg_pubspec::fromPlatform()).fileName();
+}
+
+bool DownloadModel::mayOpenFrom(const QString& base) {
+    const QUrl url(base);
+    if (url.scheme() == QLatin1String("https")) {
+        return true;
+    }
+    // Decided on the address, never on the look of a name: 127.evil.example is a name.
+    const QString host = url.host();
+    if (host == QLatin1String("localhost")) {
+        return true;
+    }
+    return isLoopbackAddress(host);
 }
 
 void DownloadModel::setRevealer(Opener replacement) {
@@ -91,130 +185,73 @@ bool DownloadModel::reveal(const QString& path) {
 #endif
 }
 
-void DownloadModel::startInstaller(const QString& base, const QString& package,
-                                   const QString& version, const QString& fileName,
-                                   const QString& description, bool mayOpen) {
+void DownloadModel::begin() {
+    busy_ = true;
+    cancelled_ = false;
+    progress_ = 0;
+    percent_ = -1;
+    notifyListeners();
+}
+
+void DownloadModel::start(const AppInfo& app, const QString& version) {
     if (busy_) {
         return;  // one transfer per installer at a time
     }
-    busy_ = true;
-    progress_ = 0;
-    percent_ = -1;
-    notifyListeners();
-    auto failed = [description](const QString& error) {
-        return QStringLiteral("Download of %1 failed: %2").arg(description, error);
-    };
-    // The installer query names the checksum the bytes must match.
-    repository_ = new pkg_platform::PubRepository(base, this);
+    begin();
+    description_ = app.description();
+    // Everything that can be refused without asking anyone, before the first request.
+    QString base;
+    QString fileName;
     pkg_platform::HttpReply* query = nullptr;
     try {
-        query = repository_->queryInstaller(package, version, fileName);
+        base = address_();
+        fileName = installerFileName(app, version);
+        checkPlainFileName(fileName);
+        if (repository_ == nullptr || repository_->baseUrl() != base) {
+            delete repository_;
+            repository_ = new pkg_platform::PubRepository(base, this);
+        }
+        query = repository_->queryInstaller(app.name(), version, fileName);
     } catch (const std::exception& e) {
-        repository_->deleteLater();
-        finish(QString(), QString::fromUtf8(e.what()), failed(QString::fromUtf8(e.what())));
+        finishLater(failure(FailureKind::invalidRequest, QString::fromUtf8(e.what())));
         return;
     }
-    query->onFinished(this, [=, this](pkg_platform::HttpReply& answer) {
-        const QString url = repository_->installerDownloadUrl(package, version, fileName);
-        repository_->deleteLater();
-        if (!busy_) {
-            return;  // cancelled while asking
-        }
-        if (!answer.succeeded()) {
-            finish(QString(), answer.errorText(), failed(answer.errorText()));
-            return;
-        }
-        if (answer.response().status == 404) {
-            const QString error =
-                QStringLiteral("The repository has no installer %1.").arg(fileName);
-            finish(QString(), error, failed(error));
-            return;
-        }
-        const auto installer = pkg_platform::PubRepository::parseInstallerAnswer(answer.response());
-        if (!installer.sha256Error.isEmpty()) {
-            finish(QString(), installer.sha256Error, failed(installer.sha256Error));
-            return;
-        }
-        busy_ = false;  // startDownloading takes over
-        startDownloading(
-            url, fileName, installer.sha256,
-            [this, mayOpen, failed](const QString& path, const QString& error) {
-                if (error == QLatin1String("Cancelled")) {
-                    finish(QString(), error, QStringLiteral("Download cancelled"));
-                    return;
-                }
-                if (!error.isEmpty()) {
-                    finish(QString(), error, failed(error));
-                    return;
-                }
-                const QString name = QFileInfo(path).fileName();
-                if (!mayOpen) {
-                    const QString why = QStringLiteral(
-                                            "Downloaded to %1 but not opened: it came over an "
-                                            "unencrypted connection.")
-                                            .arg(path);
-                    finish(path, why, why);
-                    return;
-                }
-                if (!pkg_core_ui::ZMFileOpen::open(path).opened) {
-                    const QString why =
-                        QStringLiteral(
-                            "Saved %1 in Downloads, but the system could not open it: "
-                            "it is at %2")
-                            .arg(name, path);
-                    finish(path, why, why);
-                    return;
-                }
-                finish(path, QString(), QStringLiteral("Saved %1 in Downloads").arg(name));
-            });
+    reply_ = query;
+    query->onFinished(this, [this, package = app.name(), version, fileName,
+                             mayOpen = mayOpenFrom(base)](pkg_platform::HttpReply& answer) {
+        onConfirmation(answer, package, version, fileName, mayOpen);
     });
 }
 
-void DownloadModel::cancel() {
-    if (!busy_) {
+void DownloadModel::onConfirmation(pkg_platform::HttpReply& answer, const QString& package,
+                                   const QString& version, const QString& fileName, bool mayOpen) {
+    reply_ = nullptr;
+    if (cancelled_) {
+        finish(failure(FailureKind::cancelled, answer.errorText()));
         return;
     }
-    if (reply_ != nullptr) {
-        reply_->cancel();  // finished() follows through the transfer's end
+    // Nothing in the Downloads folder is touched before the repository has confirmed the
+    // installer.
+    const QString why = unconfirmed(answer);
+    if (!why.isEmpty()) {
+        finish(failure(FailureKind::notConfirmed,
+                       QStringLiteral("the repository did not confirm the installer %1: %2")
+                           .arg(fileName, why)));
         return;
     }
-    // Still asking for the checksum: nothing was written yet.
-    if (repository_ != nullptr) {
-        repository_->deleteLater();
-    }
-    finish(QString(), QStringLiteral("Cancelled"), QStringLiteral("Download cancelled"));
-}
-
-void DownloadModel::finish(const QString& path, const QString& error, const QString& message) {
-    busy_ = false;
-    progress_ = 0;
-    percent_ = -1;
-    notifyListeners();
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
-    }
-    emit finished(path, error, message);
-}
-
-void DownloadModel::startDownloading(const QString& url, const QString& fileName,
-                                     const QString& expectedSha256, Done done) {
-    if (busy_) {
-        done(QString(), QStringLiteral("A download of this installer is already under way."));
+    const auto installer = pkg_platform::PubRepository::parseInstallerAnswer(answer.response());
+    if (!installer.sha256Error.isEmpty()) {
+        finish(failure(FailureKind::checksumMismatch, installer.sha256Error));
         return;
     }
     QString target;
     try {
         target = getFile(fileName);
     } catch (const std::exception& e) {
-        done(QString(), QString::fromUtf8(e.what()));
+        finish(failure(FailureKind::writeFailure, QString::fromUtf8(e.what())));
         return;
     }
-    busy_ = true;
-    progress_ = 0;
-    percent_ = -1;
-    notifyListeners();
-
-    reply_ = client_->download(url, target, expectedSha256);
+    reply_ = repository_->downloadInstaller(package, version, fileName, target, installer.sha256);
     connect(reply_, &pkg_platform::HttpReply::progress, this,
             [this](qint64 received, qint64 total) {
                 if (total > 0) {
@@ -226,19 +263,73 @@ void DownloadModel::startDownloading(const QString& url, const QString& fileName
                 }
                 notifyListeners();
             });
-    reply_->onFinished(this, [this, done = std::move(done)](pkg_platform::HttpReply& reply) {
-        reply_ = nullptr;
-        busy_ = false;
-        progress_ = 0;
-        percent_ = -1;
-        notifyListeners();
-        if (!reply.succeeded()) {
-            done(QString(), reply.errorText());
-            return;
-        }
-        quarantine(reply.filePath());
-        done(reply.filePath(), QString());
-    });
+    reply_->onFinished(
+        this, [this, mayOpen](pkg_platform::HttpReply& reply) { onTransferred(reply, mayOpen); });
+}
+
+void DownloadModel::onTransferred(pkg_platform::HttpReply& reply, bool mayOpen) {
+    reply_ = nullptr;
+    if (!reply.succeeded()) {
+        finish(
+            failure(cancelled_ ? FailureKind::cancelled : reply.failureKind(), reply.errorText()));
+        return;
+    }
+    // What is kept and opened is exactly what was verified.
+    const QString path = reply.filePath();
+    quarantine(path);
+    const QString name = QFileInfo(path).fileName();
+    if (!mayOpen) {
+        const QString why =
+            QStringLiteral(
+                "Downloaded to %1 but not opened: it came over an unencrypted connection.")
+                .arg(path);
+        finish({path, FailureKind::none, why, why});
+        return;
+    }
+    if (!pkg_core_ui::ZMFileOpen::open(path).opened) {
+        const QString why =
+            QStringLiteral("Saved %1 in Downloads, but the system could not open it: it is at %2")
+                .arg(name, path);
+        finish({path, FailureKind::none, why, why});
+        return;
+    }
+    finish({path, FailureKind::none, QString(), QStringLiteral("Saved %1 in Downloads").arg(name)});
+}
+
+void DownloadModel::cancel() {
+    if (!busy_ || cancelled_) {
+        return;
+    }
+    cancelled_ = true;
+    if (reply_ != nullptr) {
+        reply_->cancel();  // finished() follows through the reply's end
+    }
+}
+
+DownloadOutcome DownloadModel::failure(FailureKind kind, const QString& error) const {
+    if (kind == FailureKind::cancelled) {
+        return {QString(), kind, error.isEmpty() ? QStringLiteral("Cancelled") : error,
+                QStringLiteral("Download cancelled")};
+    }
+    return {QString(), kind, error,
+            QStringLiteral("Download of %1 failed: %2").arg(description_, error)};
+}
+
+void DownloadModel::finishLater(DownloadOutcome outcome) {
+    QMetaObject::invokeMethod(
+        this, [this, outcome = std::move(outcome)] { finish(outcome); }, Qt::QueuedConnection);
+}
+
+void DownloadModel::finish(const DownloadOutcome& outcome) {
+    busy_ = false;
+    cancelled_ = false;
+    progress_ = 0;
+    percent_ = -1;
+    notifyListeners();
+    if (!outcome.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", outcome.error.toLocal8Bit().constData());
+    }
+    emit finished(outcome);
 }
 
 }  // namespace skarvel

@@ -1,33 +1,51 @@
 #pragma once
 
+#include <QMetaType>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
 
-#include "pkg_platform/services/http_client.h"
+#include "pkg_platform/vo/failure_kind.h"
 #include "pkg_state_management/models/zm_change_notifier.h"
 
 namespace pkg_platform {
+class HttpReply;
 class PubRepository;
-}
+}  // namespace pkg_platform
 
 namespace skarvel {
 
-// One installer download (a package at one version): asks the repository for the
-// installer's checksum, streams it into the Downloads folder, opens it, and tells whether a
-// transfer is under way and how far it is. Owned by the page's register, so it outlives the
-// tiles that show it.
+class AppInfo;
+
+// How one download ended.
+struct DownloadOutcome {
+    // The verified installer in the Downloads folder; empty when none was kept.
+    QString path;
+    // Why there is no file; none when there is one, opened or not.
+    pkg_platform::FailureKind kind = pkg_platform::FailureKind::none;
+    // The failure, or why the file was not opened; empty when it was written and opened.
+    QString error;
+    // The text for the user.
+    QString message;
+
+    bool failed() const { return kind != pkg_platform::FailureKind::none; }
+};
+
+// One installer download (a package at one version), the whole road of a click below the
+// widgets: names the installer for this machine, has the repository confirm it, transfers it
+// into the Downloads folder through a partial file, verifies it, decides whether it may be
+// opened and opens it; tells whether a transfer is under way and how far it is. Owned by the
+// page's register, so it outlives the tiles that show it.
 class DownloadModel : public pkg_state_management::ZMChangeNotifier {
     Q_OBJECT
 
 public:
-    static constexpr int kConnectTimeoutMs = 500;
+    // The repository's base address when a download starts; may throw when there is none.
+    using RepositoryAddress = std::function<QString()>;
 
-    // The written file, or why there is none.
-    using Done = std::function<void(const QString& path, const QString& error)>;
-
-    explicit DownloadModel(QObject* parent = nullptr);
+    // address: pkg_core::kPubHostedUrl when empty.
+    explicit DownloadModel(RepositoryAddress address = {}, QObject* parent = nullptr);
     ~DownloadModel() override;
 
     // 0 while idle; above 0 during a transfer (the received share when the size is known).
@@ -37,46 +55,63 @@ public:
     // The received share in percent, or -1 while the size is unknown or nothing runs.
     int percent() const { return percent_; }
 
-    // The whole road of a click: the installer query of base for its checksum (a malformed
-    // one stops here), the download of fileName, and, when mayOpen, opening the file. The
-    // outcome comes as finished(); a call while one runs is refused.
-    void startInstaller(const QString& base, const QString& package, const QString& version,
-                        const QString& fileName, const QString& description, bool mayOpen);
+    // Downloads the installer of app at version for this machine. Only an installer query
+    // answered with status 200 and a JSON object confirms it; anything else (another status,
+    // a body that is not JSON or not an object, no answer) fails as notConfirmed and leaves
+    // the Downloads folder as it was. A checksum the answer names must be well-formed and
+    // the bytes must match it. The verified file replaces one of the same name, gets the
+    // quarantine mark (macOS) and is opened when it came over https or from this machine.
+    // The outcome comes as finished(), always after start() has returned; a call while one
+    // runs is ignored.
+    void start(const AppInfo& app, const QString& version);
 
     // Stops the download under way and removes what it wrote; finished() follows with the
-    // error "Cancelled".
+    // kind cancelled.
     void cancel();
 
-    // Downloads url into the Downloads folder as fileName; only a complete 2xx answer (and
-    // one matching expectedSha256 when given) replaces a file there. A second call while
-    // one runs is refused.
-    void startDownloading(const QString& url, const QString& fileName,
-                          const QString& expectedSha256, Done done);
+    // The installer's file name for app at version on this machine, from the values (never
+    // through a YAML text); throws when it cannot be named.
+    static QString installerFileName(const AppInfo& app, const QString& version);
+
+    // Whether a download from the repository at base may be opened: it came over https, or
+    // from this machine (localhost or a loopback address literal).
+    static bool mayOpenFrom(const QString& base);
 
     // fileName inside the Downloads folder, which is created when it is missing; throws for
     // a name that is not a plain file name or when the folder cannot be made.
     static QString getFile(const QString& fileName);
 
-    // Opens a downloaded file (or, for reveal, shows it in the file manager); replaceable
-    // for tests. Both answer whether the system did it.
+    // Shows a downloaded file in the file manager; replaceable for tests. Answers whether the
+    // system did it.
     using Opener = std::function<bool(const QString& path)>;
     static void setRevealer(Opener revealer);
     static bool reveal(const QString& path);
 
 signals:
-    // The download ended: the written file (empty when none), an error (empty when the file
-    // was written and opened or allowed to stay unopened), and the text for the user.
-    void finished(const QString& path, const QString& error, const QString& message);
+    void finished(const skarvel::DownloadOutcome& outcome);
 
 private:
-    void finish(const QString& path, const QString& error, const QString& message);
+    void begin();
+    // Ends the download with outcome on the next turn of the event loop.
+    void finishLater(DownloadOutcome outcome);
+    void finish(const DownloadOutcome& outcome);
+    void onConfirmation(pkg_platform::HttpReply& answer, const QString& package,
+                        const QString& version, const QString& fileName, bool mayOpen);
+    void onTransferred(pkg_platform::HttpReply& reply, bool mayOpen);
+    // The outcome of a failure: "Download of <description> failed: <error>".
+    DownloadOutcome failure(pkg_platform::FailureKind kind, const QString& error) const;
 
-    pkg_platform::HttpClient* client_;
-    QPointer<pkg_platform::PubRepository> repository_;
+    RepositoryAddress address_;
+    pkg_platform::PubRepository* repository_ = nullptr;
+    // The installer query, then the transfer.
     QPointer<pkg_platform::HttpReply> reply_;
+    QString description_;
     bool busy_ = false;
+    bool cancelled_ = false;
     double progress_ = 0;
     int percent_ = -1;
 };
 
 }  // namespace skarvel
+
+Q_DECLARE_METATYPE(skarvel::DownloadOutcome)

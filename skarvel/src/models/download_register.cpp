@@ -6,6 +6,8 @@
 #include "pkg_application_scaffold/widgets/zm_message_bar.h"
 #include "pkg_core/filesystem/zm_paths.h"
 #include "pkg_platform/services/http_client.h"
+#include "pkg_platform/services/partial_download.h"
+#include "vo/app_info.h"
 
 namespace skarvel {
 
@@ -17,18 +19,25 @@ QString keyOf(const QString& package, const QString& version) {
 }
 }  // namespace
 
-DownloadRegister::DownloadRegister(QWidget* host) : host_(host) {}
+DownloadRegister::DownloadRegister(QWidget* host, DownloadModel::RepositoryAddress address)
+    : host_(host), address_(std::move(address)) {}
 
 // Quitting asks nothing: the transfers stop with their models, and what they had received
 // stays as partial files for a resume.
 DownloadRegister::~DownloadRegister() = default;
+
+DownloadModel& DownloadRegister::start(const AppInfo& app, const QString& version) {
+    DownloadModel& download = model(app.name(), version);
+    download.start(app, version);
+    return download;
+}
 
 DownloadModel& DownloadRegister::model(const QString& package, const QString& version) {
     const QString key = keyOf(package, version);
     if (DownloadModel* found = models_.value(key)) {
         return *found;
     }
-    auto* made = new DownloadModel(this);
+    auto* made = new DownloadModel(address_, this);
     models_.insert(key, made);
     connect(made, &DownloadModel::finished, this, &DownloadRegister::showOutcome);
     return *made;
@@ -48,26 +57,25 @@ DownloadModel* DownloadRegister::running(const QString& package) const {
     return nullptr;
 }
 
-void DownloadRegister::showOutcome(const QString& path, const QString& error,
-                                   const QString& message) {
+void DownloadRegister::showOutcome(const DownloadOutcome& outcome) {
     using pkg_application_scaffold::ZMMessageBar;
-    if (host_ == nullptr || message.isEmpty()) {
+    if (host_ == nullptr || outcome.message.isEmpty()) {
         return;
     }
-    if (path.isEmpty()) {
-        ZMMessageBar::show(host_, message,
-                           error.isEmpty() ? ZMMessageBar::kDefaultDurationMs : kOutcomeBarMs);
+    if (outcome.path.isEmpty()) {
+        ZMMessageBar::show(host_, outcome.message, kOutcomeBarMs);
         return;
     }
-    ZMMessageBar::show(host_, message, kOutcomeBarMs,
-                       {QStringLiteral("Show in folder"), [path] { DownloadModel::reveal(path); }});
+    ZMMessageBar::show(
+        host_, outcome.message, kOutcomeBarMs,
+        {QStringLiteral("Show in folder"), [path = outcome.path] { DownloadModel::reveal(path); }});
 }
 
 void DownloadRegister::removeStalePartials() {
     QThreadPool::globalInstance()->start([] {
         try {
-            pkg_platform::HttpClient::removeStalePartials(pkg_core::ZMPaths::instance().downloads(),
-                                                          kStalePartialDays);
+            pkg_platform::PartialDownload::removeStale(pkg_core::ZMPaths::instance().downloads(),
+                                                       kStalePartialDays);
         } catch (const std::exception&) {
             // No Downloads folder: nothing to clean.
         }

@@ -6,9 +6,11 @@
 #include <QString>
 #include <QWidget>
 
+#include "models/download_model.h"
+
 namespace skarvel {
 
-class DownloadModel;
+class AppInfo;
 
 // The page's downloads, one per package and version. Tiles come and go with the filter, the
 // sections and every refresh; the downloads stay here and a tile only shows the one of its
@@ -20,8 +22,14 @@ public:
     // Partial downloads older than this are removed at start.
     static constexpr int kStalePartialDays = 7;
 
-    explicit DownloadRegister(QWidget* host);
+    // address gives the repository's base address when a download starts
+    // (pkg_core::kPubHostedUrl when empty).
+    explicit DownloadRegister(QWidget* host, DownloadModel::RepositoryAddress address = {});
     ~DownloadRegister() override;
+
+    // Starts the download of app's installer at version (see DownloadModel::start) and
+    // returns it; a download of that package and version that runs already goes on.
+    DownloadModel& start(const AppInfo& app, const QString& version);
 
     // The download of package at version, made on first use.
     DownloadModel& model(const QString& package, const QString& version);
@@ -34,9 +42,10 @@ public:
     static void removeStalePartials();
 
 private:
-    void showOutcome(const QString& path, const QString& error, const QString& message);
+    void showOutcome(const DownloadOutcome& outcome);
 
     QPointer<QWidget> host_;
+    DownloadModel::RepositoryAddress address_;
     QHash<QString, DownloadModel*> models_;
 };
 

@@ -8,6 +8,7 @@
 
 #include "pkg_core/constants/zm_constants.h"
 #include "pkg_core/logging/zm_log_ring.h"
+#include "pkg_core/utils/repository_address.h"
 #include "pkg_dark_mode/models/zm_dark_mode_model.h"
 #include "pkg_feedback/widgets/feedback_overlay.h"
 #include "pkg_state_management/common/zm_provider.h"
@@ -65,9 +66,25 @@ Facts collect(const QWidget* context) {
         facts.windowSize = context->window()->size();
     }
     facts.locale = QLocale::system().name();
-    facts.appearance = appearance(context);
-    facts.repository = pkg_core::kPubHostedUrl();
-    facts.log = pkg_core::ZMLogRing::instance().lines();
+    try {
+        facts.appearance = appearance(context);
+    } catch (const std::exception& e) {
+        facts.appearance = QStringLiteral("not available: %1").arg(QString::fromUtf8(e.what()));
+    }
+    try {
+        // The credentials in the address are for the requests only.
+        facts.repository = pkg_core::addressWithoutCredentials(pkg_core::kPubHostedUrl());
+    } catch (const std::exception& e) {
+        // The feedback goes all the same; the line says why the address is missing.
+        facts.repository = QStringLiteral("not usable: %1").arg(QString::fromUtf8(e.what()));
+    } catch (...) {
+        facts.repository = QStringLiteral("not usable: unknown error");
+    }
+    try {
+        facts.log = pkg_core::ZMLogRing::instance().lines();
+    } catch (const std::exception& e) {
+        facts.log = {QStringLiteral("not available: %1").arg(QString::fromUtf8(e.what()))};
+    }
     return facts;
 }
 

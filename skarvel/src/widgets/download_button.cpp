@@ -4,22 +4,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QUrl>
 
-#include <cstdio>
-#include <optional>
+#include <stdexcept>
 
 #include "models/download_model.h"
 #include "models/download_register.h"
-#include "pkg_application_scaffold/widgets/zm_message_bar.h"
-#include "pkg_core/constants/zm_constants.h"
 #include "pkg_core_ui/accessibility/zm_accessibility.h"
-#include "pkg_core_ui/utils/zm_file_open.h"
 #include "pkg_icons/enums/zm_icons.h"
 #include "pkg_icons/widgets/zm_icon.h"
-#include "pkg_pubspec/enums/installer_type.h"
-#include "pkg_pubspec/vo/semantic_version.h"
-#include "pkg_pubspec/zm_pubspec.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "pkg_widgets/widgets/zm_circular_progress_indicator.h"
 #include "pkg_widgets/widgets/zm_icon_button.h"
@@ -27,57 +19,24 @@
 namespace skarvel {
 
 namespace {
-
-// A dotted IPv4 address in 127.0.0.0/8, as QUrl writes an address host (four decimal
-// numbers up to 255).
-bool isLoopbackIpv4(QStringView host) {
-    const auto parts = host.split(u'.');
-    if (parts.size() != 4) {
-        return false;
+DownloadRegister* registerAbove(QWidget* parent) {
+    DownloadRegister* found =
+        parent != nullptr ? pkg_state_management::ZMProvider<DownloadRegister>::maybeOf(parent)
+                          : nullptr;
+    if (found == nullptr) {
+        throw std::logic_error(
+            "A DownloadButton needs the page's DownloadRegister above it "
+            "(ZMProvider<DownloadRegister>)");
     }
-    for (QStringView part : parts) {
-        bool ok = false;
-        if (part.isEmpty() || part.size() > 3 || part.toUInt(&ok) > 255 || !ok) {
-            return false;
-        }
-    }
-    return parts.first() == u"127";
+    return found;
 }
-
-// QUrl gives an IPv6 host in its shortest lower-case form: the loopback address, or an
-// IPv4-mapped one of 127.0.0.0/8. Decided here rather than by QHostAddress, so that Qt's
-// network module is not loaded at start for this alone.
-bool isLoopbackAddress(const QString& host) {
-    if (host == u"::1") {
-        return true;
-    }
-    constexpr QStringView kMapped = u"::ffff:";
-    if (host.startsWith(kMapped)) {
-        return isLoopbackIpv4(QStringView(host).mid(kMapped.size()));
-    }
-    return isLoopbackIpv4(host);
-}
-
 }  // namespace
-
-bool DownloadButton::mayOpenFrom(const QString& base) {
-    const QUrl url(base);
-    if (url.scheme() == QLatin1String("https")) {
-        return true;
-    }
-    // Decided on the address, never on the look of a name: 127.evil.example is a name.
-    const QString host = url.host();
-    if (host == QLatin1String("localhost")) {
-        return true;
-    }
-    return isLoopbackAddress(host);
-}
 
 DownloadButton::DownloadButton(AppInfo appInfo, QString latestVersion, QWidget* parent)
     : QWidget(parent),
       appInfo_(std::move(appInfo)),
       latestVersion_(std::move(latestVersion)),
-      register_(&pkg_state_management::ZMProvider<DownloadRegister>::of(parent)),
+      register_(registerAbove(parent)),
       button_(new pkg_widgets::ZMIconButton(
           pkg_icons::ZMIcons::fileDownload, [this] { ON_DownloadClick(); }, false, this)),
       indicator_(new pkg_widgets::ZMCircularProgressIndicator(this)),
@@ -123,10 +82,7 @@ void DownloadButton::bind() {
         latestVersion_.isEmpty() ? register_->running(appInfo_.name()) : nullptr;
     model_ = running != nullptr ? running : &register_->model(appInfo_.name(), latestVersion_);
     changed_ = connect(model_, &DownloadModel::changed, this, &DownloadButton::render);
-    finished_ = connect(model_, &DownloadModel::finished, this,
-                        [this](const QString& path, const QString& error, const QString&) {
-                            emit downloadFinished(path, error);
-                        });
+    finished_ = connect(model_, &DownloadModel::finished, this, &DownloadButton::downloadFinished);
     render();
 }
 
@@ -157,46 +113,11 @@ void DownloadButton::render() {
                                                : QStringLiteral("Downloading"));
 }
 
-QString DownloadButton::installerFileName() const {
-    const std::optional<pkg_pubspec::SemanticVersion> latest =
-        pkg_pubspec::SemanticVersion::tryParse(latestVersion_);
-    if (!latest) {
-        throw std::runtime_error(
-            QStringLiteral("\"%1\" is not a version.").arg(latestVersion_).toStdString());
-    }
-    // The installed application's values with the newest version; never through a YAML text,
-    // which a description holding ": " or " #" would change.
-    const pkg_pubspec::ZMPubspec pubspec =
-        pkg_pubspec::ZMPubspec::fromValues(appInfo_.name(), *latest, appInfo_.description());
-    return pubspec.getInstallerFile(pkg_pubspec::fromPlatform()).fileName();
-}
-
 void DownloadButton::ON_DownloadClick() {
     if (model_->isBusy()) {
-        return;  // one transfer per installer at a time
+        return;  // the ring shows a download under way; a click on it cancels
     }
-    QString base;
-    QString fileName;
-    try {
-        base = pkg_core::kPubHostedUrl();
-        fileName = installerFileName();
-        DownloadModel::getFile(fileName);  // refuses a name that would leave the folder
-    } catch (const std::exception& e) {
-        report(QString(), QString::fromUtf8(e.what()));
-        return;
-    }
-    model_->startInstaller(base, appInfo_.name(), latestVersion_, fileName, appInfo_.description(),
-                           mayOpenFrom(base));
-}
-
-// A click that fails before any request (the installer cannot be named).
-void DownloadButton::report(const QString& path, const QString& error) {
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
-        pkg_application_scaffold::ZMMessageBar::show(
-            this, QStringLiteral("Download of %1 failed: %2").arg(appInfo_.description(), error));
-    }
-    emit downloadFinished(path, error);
+    register_->start(appInfo_, latestVersion_);
 }
 
 void DownloadButton::keyPressEvent(QKeyEvent* event) {

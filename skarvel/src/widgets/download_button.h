@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "models/download_model.h"
 #include "vo/app_info.h"
 
 class QLabel;
@@ -15,14 +16,13 @@ class ZMIconButton;
 
 namespace skarvel {
 
-class DownloadModel;
 class DownloadRegister;
 
-// The tile's download button: fetches the installer of the newest version into the
-// Downloads folder and opens it. Shows the download of its package and version from the
-// register above it, which outlives the tile: a spinner (with the percentage when known)
-// that is itself a button to cancel (click, or Escape while the button has focus). Must be
-// made below a provided DownloadRegister.
+// The tile's download button: asks the page's register to download the installer of the
+// newest version, and shows that download, which outlives the tile: a spinner (with the
+// percentage when known) that is itself a button to cancel (click, or Escape while the button
+// has focus). Made only below a provided DownloadRegister; without one the constructor throws
+// std::logic_error.
 class DownloadButton : public QWidget {
     Q_OBJECT
 
@@ -36,21 +36,13 @@ public:
     pkg_widgets::ZMCircularProgressIndicator* indicator() const { return indicator_; }
     QLabel* percentLabel() const { return percent_; }
 
-    // The installer's file name for the latest version on this machine; throws when it
-    // cannot be named.
-    QString installerFileName() const;
-
-    // Whether a download from the repository at base may be opened: it came over https, or
-    // from this machine (localhost or a loopback address literal).
-    static bool mayOpenFrom(const QString& base);
-
     void ON_DownloadClick();
     // Cancels the download under way, if any.
     void ON_CancelClick();
 
 signals:
-    // The download ended: the file written (and opened when allowed), or why not.
-    void downloadFinished(const QString& path, const QString& error);
+    // The download this button shows ended.
+    void downloadFinished(const skarvel::DownloadOutcome& outcome);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -59,7 +51,6 @@ protected:
 private:
     void bind();
     void render();
-    void report(const QString& path, const QString& error);
 
     AppInfo appInfo_;
     QString latestVersion_;

@@ -2,20 +2,31 @@
 
 #include <QHBoxLayout>
 
+#include <stdexcept>
+
 #include "models/download_register.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "widgets/download_button.h"
 
 namespace skarvel {
 
-DownloadWidget::DownloadWidget(const MakeButton& makeButton, QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("DownloadWidget"));
-    using Provider = pkg_state_management::ZMProvider<DownloadRegister>;
-    register_ = parent != nullptr ? Provider::maybeOf(parent) : nullptr;
-    if (register_ == nullptr) {
-        register_ = &Provider::provide(
-            this, [this](QObject*) { return std::make_unique<DownloadRegister>(this); });
+namespace {
+// A download belongs to the page, never to a tile: a private register would end it with the
+// tile and keep it from the page's message bar.
+QWidget* belowRegister(QWidget* parent) {
+    if (parent == nullptr ||
+        pkg_state_management::ZMProvider<DownloadRegister>::maybeOf(parent) == nullptr) {
+        throw std::logic_error(
+            "A DownloadWidget needs the page's DownloadRegister above it "
+            "(ZMProvider<DownloadRegister>)");
     }
+    return parent;
+}
+}  // namespace
+
+DownloadWidget::DownloadWidget(const MakeButton& makeButton, QWidget* parent)
+    : QWidget(belowRegister(parent)) {
+    setObjectName(QStringLiteral("DownloadWidget"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     button_ = makeButton(this);
