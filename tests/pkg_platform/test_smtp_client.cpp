@@ -9,10 +9,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 
+#include "pkg_platform/services/http_client.h"
 #include "pkg_platform/services/smtp_client.h"
 #include "server_process.h"
+#include "skarvel_test_main.h"
 #include "socket_fixtures.h"
 
 using namespace pkg_platform;
@@ -99,11 +105,47 @@ MailMessage feedbackMail() {
 
 enum class Relay { StartTls, Plain, Refusing, Silent, Closed, StallsInData };
 
+// No character a terminal or a label would act on.
+bool isPrintable(const QString& text) {
+    for (QChar c : text) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A FIFO that nothing writes to; whoever still waits to read it is let go when it goes.
+class Fifo {
+public:
+    explicit Fifo(QString path) : path_(std::move(path)) {
+        ok_ = ::mkfifo(QFile::encodeName(path_).constData(), 0600) == 0;
+    }
+    ~Fifo() {
+        const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        QFile::remove(path_);
+    }
+    Fifo(const Fifo&) = delete;
+    Fifo& operator=(const Fifo&) = delete;
+    bool isValid() const { return ok_; }
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+    bool ok_ = false;
+};
+
+enum class CaFile { Fifo, Folder, Device, OverOneMiB, OneMiB, Link };
+
 }  // namespace
 
 // Declared before the tests use them, as clang requires.
 Q_DECLARE_METATYPE(MailMessage)
 Q_DECLARE_METATYPE(Relay)
+Q_DECLARE_METATYPE(CaFile)
 
 class TestSmtpClient : public QObject {
     Q_OBJECT
@@ -122,6 +164,22 @@ private:
 
     QStringList received() const {
         return QDir(out_->path()).entryList({QStringLiteral("*.json")}, QDir::Files);
+    }
+
+    // The scripted relay that answers refuseAt's command with answer.
+    quint16 startRefusingRelay(ServerProcess& relay, const QString& refuseAt,
+                               const QString& answer) {
+        return relay.start(kPython,
+                           {qEnvironmentVariable("SKARVEL_TEST_DATA") +
+                                QStringLiteral("/pkg_platform/smtp_refusing_relay.py"),
+                            "--out", out_->path(), "--cert", cert("server.pem"), "--key",
+                            cert("server.key"), "--refuse-at", refuseAt, "--answer", answer},
+                           QStringLiteral("port (\\d+)"));
+    }
+
+    int acceptedByRefusingRelay() const {
+        QFile file(QDir(out_->path()).filePath(QStringLiteral("accepted")));
+        return file.open(QIODevice::ReadOnly) ? static_cast<int>(file.readAll().count('\n')) : 0;
     }
 
     // Sends and waits for the outcome; the limit only keeps a broken build from hanging.
@@ -307,7 +365,227 @@ private slots:
         relay.stop();
         QCOMPARE(received(), QStringList());
     }
+
+    // Only a refusal of the mail once the secure session is up is the relay's answer to it.
+    // Before that anyone on the path may have written it: the relay was not reached securely,
+    // and the send fails as if it were away. What the relay says is kept printable and short.
+    void relayAnswers_data() {
+        QTest::addColumn<QString>("refuseAt");
+        QTest::addColumn<QString>("answer");  // with Python escapes
+        QTest::addColumn<int>("relayCode");   // 0: not the relay's answer to the mail
+        QTest::addColumn<QString>("relayAnswer");
+        QTest::addColumn<QString>("error");
+        const QString insecure = QStringLiteral("No secure session with the relay");
+        QTest::newRow("554 in the greeting")
+            << "greeting"
+            << "554 5.7.1 Go away\\x07\\x1b[2J" << 0 << "" << insecure;
+        QTest::newRow("554 to EHLO") << "ehlo"
+                                     << "554 5.7.1 Not you" << 0 << "" << insecure;
+        QTest::newRow("554 to STARTTLS") << "starttls"
+                                         << "554 5.7.0 No TLS" << 0 << "" << insecure;
+        QTest::newRow("421 to STARTTLS") << "starttls"
+                                         << "421 4.3.2 Later" << 0 << "" << insecure;
+        QTest::newRow("554 to EHLO in the secure session")
+            << "ehlo-secure"
+            << "554 5.7.1 Not you" << 0 << "" << insecure;
+        QTest::newRow("554 to MAIL FROM")
+            << "mail"
+            << "554 5.7.1 Sender refused" << 554 << "554 5.7.1 Sender refused"
+            << "554";
+        QTest::newRow("554 to RCPT TO")
+            << "rcpt"
+            << "554 5.7.1 Relaying denied" << 554 << "554 5.7.1 Relaying denied"
+            << "554";
+        QTest::newRow("554 to DATA")
+            << "data"
+            << "554 5.5.1 No valid recipients" << 554 << "554 5.5.1 No valid recipients"
+            << "554";
+        QTest::newRow("554 after the message") << "message"
+                                               << "554 5.7.1 Spam" << 554 << "554 5.7.1 Spam"
+                                               << "554";
+        QTest::newRow("451 to RCPT TO: not for good")
+            << "rcpt"
+            << "451 4.7.1 Try later" << 451 << "451 4.7.1 Try later"
+            << "451";
+        QTest::newRow("reply of two lines") << "rcpt"
+                                            << "550-5.1.1 No such user\\r\\n550 5.1.1 Ask the admin"
+                                            << 550 << "550 5.1.1 No such user 5.1.1 Ask the admin"
+                                            << "550";
+        const QString tail = QString(600, u'x');
+        QTest::newRow("control characters and a long answer")
+            << "rcpt"
+            << "550 5.7.1 \\x1b[31mred\\x07\\x7f\\tand " + tail << 550
+            << (QStringLiteral("550 5.7.1 [31mred and ") + tail).left(kMaxRelayTextLength - 3) +
+                   "..."
+            << "550";
+    }
+    void relayAnswers() {
+        QFETCH(QString, refuseAt);
+        QFETCH(QString, answer);
+        QFETCH(int, relayCode);
+        QFETCH(QString, relayAnswer);
+        QFETCH(QString, error);
+        ServerProcess relay;
+        const quint16 port = startRefusingRelay(relay, refuseAt, answer);
+        QVERIFY2(port != 0, qPrintable(relay.errorOutput()));
+
+        SmtpClient client;
+        SmtpReply* reply = client.send(
+            {"127.0.0.1", port, cert("test-ca.pem"), 10000, 30000, QString()}, feedbackMail());
+        QVERIFY(sendAndWait(reply));
+        QVERIFY(!reply->succeeded());
+        QVERIFY2(reply->errorText().contains(error), qPrintable(reply->errorText()));
+        QVERIFY2(relayCode == 0 || reply->errorText().endsWith(" (" + relayAnswer + ")"),
+                 qPrintable(reply->errorText()));
+        QVERIFY2(isPrintable(reply->errorText()), qPrintable(reply->errorText()));
+        QCOMPARE(reply->relayCode(), relayCode);
+        QCOMPARE(reply->relayAnswer(), relayAnswer);
+        QVERIFY(reply->relayAnswer().size() <= kMaxRelayTextLength);
+        QCOMPARE(reply->isPermanentFailure(), relayCode >= 500);
+        QCOMPARE(acceptedByRefusingRelay(), 0);
+    }
+
+    // The scripted relay itself delivers when it refuses nothing.
+    void scriptedRelayAccepts() {
+        ServerProcess relay;
+        const quint16 port = startRefusingRelay(relay, QString(), QString());
+        QVERIFY2(port != 0, qPrintable(relay.errorOutput()));
+        SmtpClient client;
+        SmtpReply* reply = client.send(
+            {"127.0.0.1", port, cert("test-ca.pem"), 10000, 30000, QString()}, feedbackMail());
+        QVERIFY(sendAndWait(reply));
+        QVERIFY2(reply->succeeded(), qPrintable(reply->errorText()));
+        QCOMPARE(acceptedByRefusingRelay(), 1);
+    }
+
+    void printableRelayText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("printable");
+        QTest::newRow("plain") << "550 5.1.1 Recipient refused"
+                               << "550 5.1.1 Recipient refused";
+        QTest::newRow("line ends and escapes") << "550 a\r\nb\x1b[0m\x07"
+                                               << "550 ab[0m";
+        QTest::newRow("tab") << "550\tx"
+                             << "550 x";
+        QTest::newRow("direction override")
+            << QString::fromUtf8("550 \u202Egnp.exe") << "550 gnp.exe";
+        QTest::newRow("C1 control") << QString::fromUtf8("550 a\u009Bb") << "550 ab";
+        QTest::newRow("non-ASCII kept")
+            << QString::fromUtf8("550 Empfänger ✓") << QString::fromUtf8("550 Empfänger ✓");
+        QTest::newRow("exactly the limit")
+            << QString(kMaxRelayTextLength, u'a') << QString(kMaxRelayTextLength, u'a');
+        QTest::newRow("one over the limit") << QString(kMaxRelayTextLength + 1, u'a')
+                                            << QString(kMaxRelayTextLength - 3, u'a') + "...";
+        // A cut never leaves half a character.
+        QString emoji = QString(kMaxRelayTextLength - 4, u'a') + QString::fromUtf8("😀😀😀");
+        QTest::newRow("cut before a surrogate pair")
+            << emoji << QString(kMaxRelayTextLength - 4, u'a') + "...";
+    }
+    void printableRelayText() {
+        QFETCH(QString, text);
+        QFETCH(QString, printable);
+        QCOMPARE(pkg_platform::printableRelayText(text), printable);
+    }
+
+    // The extra authorities must be a regular file (or a link to one) of at most 1 MiB;
+    // anything else fails the send, naming the file and the reason, and is never read.
+    void authoritiesFile_data() {
+        QTest::addColumn<CaFile>("kind");
+        QTest::addColumn<QString>("reason");  // empty: the send goes
+        QTest::newRow("FIFO") << CaFile::Fifo << "it is a FIFO, not a regular file";
+        QTest::newRow("folder") << CaFile::Folder << "it is a folder, not a regular file";
+        QTest::newRow("device") << CaFile::Device << "it is a device, not a regular file";
+        QTest::newRow("one byte over 1 MiB")
+            << CaFile::OverOneMiB << "it is larger than 1 MiB (1048577 bytes)";
+        QTest::newRow("exactly 1 MiB") << CaFile::OneMiB << "";
+        QTest::newRow("link to the authority") << CaFile::Link << "";
+    }
+    void authoritiesFile() {
+        QFETCH(CaFile, kind);
+        QFETCH(QString, reason);
+        ServerProcess relay;
+        const quint16 port =
+            startRelay(relay, {"--cert", cert("server.pem"), "--key", cert("server.key")});
+        QVERIFY2(port != 0, qPrintable(relay.errorOutput()));
+
+        QTemporaryDir folder;
+        QString path = folder.filePath(QStringLiteral("ca.pem"));
+        std::unique_ptr<Fifo> fifo;
+        QFile authority(cert("test-ca.pem"));
+        QVERIFY(authority.open(QIODevice::ReadOnly));
+        const QByteArray pem = authority.readAll();
+        switch (kind) {
+            case CaFile::Fifo:
+                fifo = std::make_unique<Fifo>(path);
+                QVERIFY(fifo->isValid());
+                break;
+            case CaFile::Folder:
+                path = folder.path();
+                break;
+            case CaFile::Device:
+                path = QStringLiteral("/dev/null");
+                break;
+            case CaFile::OverOneMiB:
+            case CaFile::OneMiB: {
+                // Text around the certificates is allowed in a PEM file.
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                const qint64 size = kMaxAuthoritiesBytes + (kind == CaFile::OverOneMiB ? 1 : 0);
+                QVERIFY(file.write(pem) == pem.size());
+                QVERIFY(file.write(QByteArray(size - pem.size(), '\n')) == size - pem.size());
+                break;
+            }
+            case CaFile::Link:
+                QVERIFY(QFile::link(cert("test-ca.pem"), path));
+                break;
+        }
+        SmtpClient client;
+        SmtpReply* reply =
+            client.send({"127.0.0.1", port, path, 10000, 30000, QString()}, feedbackMail());
+        QVERIFY(sendAndWait(reply));
+        if (reason.isEmpty()) {
+            QVERIFY2(reply->succeeded(), qPrintable(reply->errorText()));
+            QCOMPARE(received().size(), 1);
+            return;
+        }
+        QVERIFY(!reply->succeeded());
+        QCOMPARE(reply->errorText(),
+                 QStringLiteral("SMTP relay 127.0.0.1:%1: Cannot read the certificate authorities "
+                                "%2: %3")
+                     .arg(port)
+                     .arg(path, reason));
+        QCOMPARE(reply->relayCode(), 0);
+        relay.stop();
+        QCOMPARE(received(), QStringList());
+    }
+
+    // A FIFO named as the authorities holds up neither its own send nor anyone else's: a
+    // query started beside it completes.
+    void fifoAuthoritiesHoldNoOtherTransfer() {
+        QTemporaryDir folder;
+        Fifo fifo(folder.filePath(QStringLiteral("ca.pem")));
+        QVERIFY(fifo.isValid());
+        ServerProcess web;
+        const quint16 webPort = web.start(
+            kPython,
+            {"-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", folder.path(), "0"},
+            QStringLiteral("port (\\d+)"));
+        QVERIFY2(webPort != 0, qPrintable(web.errorOutput()));
+
+        SmtpClient client;
+        QPointer<SmtpReply> mail = client.send(
+            {"127.0.0.1", socket_fixtures::closedPort(), fifo.path(), 10000, 30000, QString()},
+            feedbackMail());
+        HttpClient http(10000);
+        QPointer<HttpReply> query = http.get(QStringLiteral("http://127.0.0.1:%1/").arg(webPort));
+        QTRY_VERIFY_WITH_TIMEOUT(query->isFinished(), 30000);
+        QVERIFY2(query->succeeded(), qPrintable(query->errorText()));
+        QTRY_VERIFY_WITH_TIMEOUT(mail->isFinished(), 30000);
+        QVERIFY(!mail->succeeded());
+        QVERIFY2(mail->errorText().contains(fifo.path() + ": it is a FIFO"),
+                 qPrintable(mail->errorText()));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestSmtpClient)
+SKARVEL_TEST_GUILESS_MAIN(TestSmtpClient)
 #include "test_smtp_client.moc"

@@ -13,6 +13,7 @@
 #include "pkg_feedback/services/screenshot_controller.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "services/error_report_mailer.h"
+#include "skarvel_test_main.h"
 #include "test_report_mail_relay.h"
 
 using pkg_core_ui::ZMErrorDetails;
@@ -272,7 +273,49 @@ private slots:
         QCOMPARE(unreachable->sentCount(), 1);
         ErrorReportHandler::setMailer(mailer_.get());
     }
+
+    // The program's own mailer reads the relay's settings for each report: a dart_zm.env
+    // mended during the run counts from the next report.
+    void settingsReadForEachReport() {
+        makeWindow();
+        struct Restore {
+            QString folder = QDir::currentPath();
+            ~Restore() {
+                QDir::setCurrent(folder);
+                qDeleteAll(QCoreApplication::instance()->findChildren<ErrorReportMailer*>());
+            }
+        } restore;
+        QTemporaryDir work;
+        QVERIFY(QDir::setCurrent(work.path()));
+        const auto environment = [this](quint16 port) {
+            QFile env(QStringLiteral("dart_zm.env"));
+            return env.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                   env.write(QStringLiteral("SMTP_HOST=127.0.0.1\nSMTP_PORT=%1\nSMTP_CA_FILE=%2\n")
+                                 .arg(port)
+                                 .arg(relay_.authority(QStringLiteral("test-ca.pem")))
+                                 .toUtf8()) > 0;
+        };
+        QVERIFY(environment(socket_fixtures::closedPort()));
+        ErrorReportHandler::setMailer(nullptr);
+        ErrorStream errors;
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Message not sent: "));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^SMTP relay "));
+        ZMErrorHook::report({"before the mend", std::nullopt});
+        const QList<ErrorReportMailer*> own =
+            QCoreApplication::instance()->findChildren<ErrorReportMailer*>();
+        QCOMPARE(own.size(), 1);
+        QSignalSpy finished(own.first(), &ErrorReportMailer::finished);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QVERIFY(!finished[0][0].toBool());
+
+        QVERIFY(environment(process_->port()));
+        ZMErrorHook::report({"after the mend", std::nullopt});
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
+        QVERIFY2(finished[1][0].toBool(), qPrintable(finished[1][1].toString()));
+        QCOMPARE(relay_.receivedCount(), 1);
+        QCOMPARE(own.first()->sentCount(), 2);
+    }
 };
 
-QTEST_MAIN(TestErrorReport)
+SKARVEL_TEST_MAIN(TestErrorReport)
 #include "test_error_report.moc"

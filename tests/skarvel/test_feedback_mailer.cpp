@@ -1,10 +1,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 #include "pkg_core_ui/utils/platform_util.h"
 #include "services/feedback_mailer.h"
+#include "skarvel_test_main.h"
 #include "test_report_mail_relay.h"
 
 using pkg_core::ZMBuildVersion;
@@ -386,6 +388,145 @@ private slots:
         QCOMPARE(relay_.receivedCount(), 1);
     }
 
+    // A refusal before the secure session is up may come from anyone on the path: the mail
+    // is not parked for good but waits as for an unreachable relay, and goes with the outbox
+    // once the relay is reachable securely.
+    void refusalBeforeTheSecureSession_data() {
+        QTest::addColumn<QString>("stage");
+        QTest::newRow("554 in the greeting") << "greeting";
+        QTest::newRow("554 to EHLO") << "ehlo";
+        QTest::newRow("554 to STARTTLS") << "starttls";
+    }
+    void refusalBeforeTheSecureSession() {
+        QFETCH(QString, stage);
+        ServerProcess scripted;
+        const quint16 port =
+            relay_.startRefusing(scripted, stage, QStringLiteral("554 5.7.1 Go away\\x1b[2J"));
+        QVERIFY2(port != 0, qPrintable(scripted.errorOutput()));
+        auto sender = mailer(relay_.settings(port));
+        sender->setOutboxCallback(record());
+        QTest::ignoreMessage(
+            QtDebugMsg,
+            QRegularExpression("^Message not sent: SMTP relay 127\\.0\\.0\\.1:\\d+: No secure "
+                               "session with the relay: [^\\x1b]+$"));
+        const QString id = sender->send(kVersion, "not parked", screenshotBytes(), record());
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 1, 30000);
+        QVERIFY(!outcomes_[0].succeeded);
+        QVERIFY(!outcomes_[0].refused);
+        QVERIFY(!sender->isRefused(id));
+        QVERIFY(!QFile::exists(QDir(outbox()).filePath(id + ".refused")));
+        QCOMPARE(sender->waiting(), QStringList{id});
+
+        scripted.stop();
+        ServerProcess relay;
+        QCOMPARE(relay_.start(relay, Kind::StartTls, port), port);
+        sender->retryOutbox();
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 2, 30000);
+        QVERIFY2(outcomes_[1].succeeded, qPrintable(outcomes_[1].text));
+        QCOMPARE(outcomes_[1].id, id);
+        QCOMPARE(relay_.receivedCount(), 1);
+        QCOMPARE(sender->outbox(), QStringList());
+    }
+
+    // What the relay answers is kept and reported printable and short.
+    void refusalKeptPrintable() {
+        ServerProcess scripted;
+        const QString tail(400, u'x');
+        const quint16 port =
+            relay_.startRefusing(scripted, QStringLiteral("rcpt"),
+                                 QStringLiteral("550 5.1.1 \\x1b[31mNo\\x07 such\\tuser ") + tail);
+        QVERIFY2(port != 0, qPrintable(scripted.errorOutput()));
+        auto sender = mailer(relay_.settings(port));
+        const QString expected = (QStringLiteral("550 5.1.1 [31mNo such user ") + tail)
+                                     .left(pkg_platform::kMaxRelayTextLength - 3) +
+                                 QStringLiteral("...");
+        QTest::ignoreMessage(QtDebugMsg,
+                             qPrintable(QStringLiteral("Message not sent: ") + expected));
+        const QString id = sender->send(kVersion, "refused", screenshotBytes(), record());
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 1, 30000);
+        QVERIFY(outcomes_[0].refused);
+        QCOMPARE(outcomes_[0].text, expected);
+        QCOMPARE(sender->refusal(id), expected);
+        QFile mark(QDir(outbox()).filePath(id + ".refused"));
+        QVERIFY(mark.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(mark.readAll()), expected);
+    }
+
+    // The footer counts the mails the outbox sends until each has gone; the user's own send
+    // is reported to the user and not counted.
+    void pendingMails() {
+        QStringList kept;
+        {
+            auto earlier = mailer(relay_.settings(socket_fixtures::closedPort()));
+            for (const char* text : {"one", "two"}) {
+                QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Message not sent: "));
+                kept << earlier->send(kVersion, text, screenshotBytes(), record());
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 2, 30000);
+            QCOMPARE(earlier->pending(), kept);
+        }
+        outcomes_.clear();
+        ServerProcess relay;
+        const quint16 port = relay_.start(relay);
+        QVERIFY(port != 0);
+        auto sender = mailer(relay_.settings(port));
+        QCOMPARE(sender->pending(), kept);
+        QList<qsizetype> pendingWhenFinished;
+        connect(sender.get(), &FeedbackMailer::finished, this,
+                [&] { pendingWhenFinished << sender->pending().size(); });
+        sender->retryOutbox();
+        QCOMPARE(sender->waiting(), QStringList());
+        QCOMPARE(sender->pending(), kept);
+        sender->send(kVersion, "own", screenshotBytes(), record());
+        QCOMPARE(sender->pending(), kept);
+        QTRY_COMPARE_WITH_TIMEOUT(pendingWhenFinished.size(), 3, 30000);
+        QCOMPARE(pendingWhenFinished, (QList<qsizetype>{1, 0, 0}));
+        QCOMPARE(relay_.receivedCount(), 3);
+
+        // The user's Retry of a mail the outbox sends makes it the user's.
+        auto offline = mailer(relay_.settings(socket_fixtures::closedPort()));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Message not sent: "));
+        const QString id = offline->send(kVersion, "again", screenshotBytes(), record());
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 2, 30000);
+        QVERIFY(!outcomes_[1].succeeded);
+        QCOMPARE(offline->pending(), QStringList{id});
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Message not sent: "));
+        offline->retryWaiting();
+        QCOMPARE(offline->pending(), QStringList{id});
+        offline->retry(id, record());
+        QCOMPARE(offline->pending(), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 3, 30000);
+        QCOMPARE(offline->pending(), QStringList{id});
+    }
+
+    // The relay's settings are read for each send, so a mended dart_zm.env counts from the
+    // next send on, without a new start.
+    void settingsReadForEachSend() {
+        std::atomic<int> reads{0};
+        std::atomic<quint16> port{socket_fixtures::closedPort()};
+        FeedbackMailer sender(
+            ReportMailRelay::addresses(),
+            [&] {
+                ++reads;
+                return relay_.settings(port);
+            },
+            outbox());
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Message not sent: "));
+        const QString id = sender.send(kVersion, "mended", screenshotBytes(), record());
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 1, 30000);
+        QVERIFY(!outcomes_[0].succeeded);
+        QCOMPARE(reads.load(), 1);
+
+        ServerProcess relay;
+        port = relay_.start(relay);
+        QVERIFY(port != 0);
+        sender.retry(id, record());
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes_.size(), 2, 30000);
+        QVERIFY2(outcomes_[1].succeeded, qPrintable(outcomes_[1].text));
+        QCOMPARE(reads.load(), 2);
+        QCOMPARE(relay_.receivedCount(), 1);
+    }
+
     // A kept mail that cannot be read is reported and left where it is, never dropped.
     void damagedKeptMail_data() {
         QTest::addColumn<QString>("damage");
@@ -458,5 +599,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFeedbackMailer)
+SKARVEL_TEST_GUILESS_MAIN(TestFeedbackMailer)
 #include "test_feedback_mailer.moc"

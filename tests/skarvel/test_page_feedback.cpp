@@ -1,4 +1,5 @@
 #include <QImage>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -21,14 +22,27 @@
 #include "pkg_widgets/common/zm_theme_bridge.h"
 #include "pkg_widgets/widgets/zm_icon_button.h"
 #include "services/feedback_mailer.h"
+#include "services/outbox.h"
+#include "services/report_mail.h"
+#include "skarvel_test_main.h"
 #include "test_report_mail_relay.h"
 #include "vo/feedback_data.h"
 #include "widgets/feedback_button.h"
+#include "widgets/outbox_status.h"
 
 using pkg_application_scaffold::ZMMessageBar;
 using pkg_feedback::FeedbackAnimation;
 using pkg_feedback::FeedbackOverlay;
 using skarvel::FeedbackMailer;
+
+namespace {
+
+// What became of a mail kept by an earlier run, once the page has started.
+enum class Kept { Delivered, Refused, Unreachable };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Kept)
 
 // The page's feedback from the footer's button to the relay: the overlay opens, the user
 // types and submits, the mail goes through the local relay and the page says how it went.
@@ -79,6 +93,28 @@ class TestPageFeedback : public QObject {
     // in the page.
     ZMMessageBar* bar() const {
         return window_->findChild<ZMMessageBar*>(QStringLiteral("ZMMessageBar"));
+    }
+
+    skarvel::OutboxStatus* outboxStatus() const {
+        return window_->findChild<skarvel::MyPage*>()
+            ->footer()
+            ->findChild<skarvel::OutboxStatus*>();
+    }
+
+    // A mail an earlier run kept in the outbox.
+    static QString keepEarlierMail(const QString& text) {
+        const skarvel::Outbox outbox(FeedbackMailer::defaultOutboxFolder());
+        const QString id = skarvel::Outbox::newId();
+        const pkg_core::ZMBuildVersion version(QStringLiteral("skarvel"), QString(), QString(),
+                                               QStringLiteral("Version 1.1.19"));
+        if (!outbox.makeFolder().isEmpty() ||
+            !outbox
+                 .write(id, skarvel::report_mail::feedbackMail(ReportMailRelay::addresses(),
+                                                               version, text, QByteArray("png")))
+                 .isEmpty()) {
+            return QString();
+        }
+        return id;
     }
 
 private slots:
@@ -160,7 +196,91 @@ private slots:
         QVERIFY2(plain.endsWith("\r\n\r\nKept for later.\r\n"), plain.constData());
         QCOMPARE(keptFiles(), QStringList());
     }
+
+    // Mails kept by an earlier run go at the start without a message bar: the user did
+    // nothing in this run. The footer counts them until they have gone, and shows a
+    // refusal (with its Retry) or the failure.
+    void keptMailReportsInTheFooterOnly_data() {
+        QTest::addColumn<Kept>("kept");
+        QTest::newRow("delivered") << Kept::Delivered;
+        QTest::newRow("refused by the relay") << Kept::Refused;
+        QTest::newRow("relay unreachable") << Kept::Unreachable;
+    }
+    void keptMailReportsInTheFooterOnly() {
+        QFETCH(Kept, kept);
+        QVERIFY(!keepEarlierMail(QStringLiteral("From an earlier run.")).isEmpty());
+        ServerProcess relay;
+        quint16 port = socket_fixtures::closedPort();
+        if (kept != Kept::Unreachable) {
+            port = relay_.start(relay, kept == Kept::Refused ? ReportMailRelay::Kind::Refusing
+                                                             : ReportMailRelay::Kind::StartTls);
+            QVERIFY(port != 0);
+        }
+        open(port);
+        skarvel::OutboxStatus* status = outboxStatus();
+        switch (kept) {
+            case Kept::Delivered:
+                QTRY_COMPARE_WITH_TIMEOUT(keptFiles(), QStringList(), 30000);
+                QVERIFY(!status->isVisible());
+                QVERIFY(relay_.settle(port));
+                QCOMPARE(relay_.receivedCount(), 1);
+                break;
+            case Kept::Refused:
+                QTRY_VERIFY_WITH_TIMEOUT(status->refusalLabel()->isVisible(), 30000);
+                QCOMPARE(status->label()->text(), QStringLiteral("1 feedback mail waiting"));
+                QCOMPARE(status->refusalLabel()->text(),
+                         skarvel::OutboxStatus::refusalText(
+                             QStringLiteral("550 5.1.1 Recipient refused")));
+                QCOMPARE(status->refusalLabel()->toolTip(),
+                         QStringLiteral(
+                             "The mail relay refused the feedback: 550 5.1.1 Recipient refused"));
+                break;
+            case Kept::Unreachable:
+                QTRY_VERIFY_WITH_TIMEOUT(!status->label()->toolTip().isEmpty(), 30000);
+                QVERIFY2(status->label()->toolTip().contains(QStringLiteral("127.0.0.1")),
+                         qPrintable(status->label()->toolTip()));
+                QVERIFY(status->isVisible());
+                QCOMPARE(status->label()->text(), QStringLiteral("1 feedback mail waiting"));
+                break;
+        }
+        QVERIFY(bar() == nullptr);
+        if (kept != Kept::Refused) {
+            return;
+        }
+
+        // The user mends the cause and retries in the footer: the count drops, still no bar.
+        relay.stop();
+        ServerProcess mended;
+        QCOMPARE(relay_.start(mended, ReportMailRelay::Kind::StartTls, port), port);
+        QTest::mouseClick(status->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!status->isVisible(), 30000);
+        QCOMPARE(keptFiles(), QStringList());
+        QVERIFY(relay_.settle(port));
+        QCOMPARE(relay_.receivedCount(), 1);
+        QVERIFY(bar() == nullptr);
+    }
+
+    // Retry reads the relay's settings anew: a dart_zm.env mended after the failure counts.
+    void retryReadsTheMendedSettings() {
+        open(socket_fixtures::closedPort());
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Message not sent: "));
+        submit(QStringLiteral("Sent once mended."));
+        QTRY_VERIFY_WITH_TIMEOUT(bar() != nullptr && bar()->actionButton() != nullptr, 30000);
+
+        ServerProcess relay;
+        const quint16 port = relay_.start(relay);
+        QVERIFY(port != 0);
+        QVERIFY(relay_.writeEnvironment(QStringLiteral("dart_zm.env"), port));
+        QPointer<ZMMessageBar> failure = bar();
+        QTest::mouseClick(failure->actionButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            bar() != nullptr && bar()->text() == QStringLiteral("Thank you for your feedback!"),
+            30000);
+        QVERIFY(relay_.settle(port));
+        QCOMPARE(relay_.receivedCount(), 1);
+        QCOMPARE(keptFiles(), QStringList());
+    }
 };
 
-QTEST_MAIN(TestPageFeedback)
+SKARVEL_TEST_MAIN(TestPageFeedback)
 #include "test_page_feedback.moc"

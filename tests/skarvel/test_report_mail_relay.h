@@ -49,6 +49,18 @@ public:
         return relay.start(python(), arguments, QStringLiteral("port (\\d+)"));
     }
 
+    // The scripted relay (smtp_refusing_relay.py) that answers the command of stage
+    // ("greeting", "starttls", "rcpt", ...) with answer, Python escapes decoded; it refuses
+    // nothing with an empty stage. The port, 0 when it did not come up.
+    quint16 startRefusing(ServerProcess& relay, const QString& stage, const QString& answer) {
+        return relay.start(python(),
+                           {qEnvironmentVariable("SKARVEL_TEST_DATA") +
+                                QStringLiteral("/pkg_platform/smtp_refusing_relay.py"),
+                            "--out", out_->path(), "--cert", cert("server.pem"), "--key",
+                            cert("server.key"), "--refuse-at", stage, "--answer", answer},
+                           QStringLiteral("port (\\d+)"));
+    }
+
     pkg_platform::SmtpSettings settings(quint16 port, const QString& authority = "test-ca.pem",
                                         int replyTimeoutMs = 10000) const {
         return {

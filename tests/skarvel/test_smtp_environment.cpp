@@ -4,7 +4,9 @@
 
 #include "pkg_core_ui/utils/platform_util.h"
 #include "services/feedback_mailer.h"
+#include "services/smtp_settings_reader.h"
 #include "skarvel_build_settings.h"
+#include "skarvel_test_main.h"
 #include "test_report_mail_relay.h"
 
 using pkg_core::ZMBuildVersion;
@@ -207,5 +209,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSmtpEnvironment)
+SKARVEL_TEST_GUILESS_MAIN(TestSmtpEnvironment)
 #include "test_smtp_environment.moc"

@@ -29,8 +29,11 @@ public:
     QString errorText() const { return errorText_; }
     // On success: the relay and the connection and sending times.
     QString report() const { return report_; }
-    // When the relay itself turned the mail down: its reply code (4xx, 5xx) and reply line
-    // ("550 5.1.1 Recipient refused"); otherwise 0 and empty.
+    // When the relay turned the mail itself down, once the secure session was up (its answer
+    // to MAIL FROM, RCPT TO or DATA): its reply code (4xx, 5xx) and reply, made printable
+    // ("550 5.1.1 Recipient refused"); otherwise 0 and empty. A refusal before that (in the
+    // greeting, to EHLO or STARTTLS) comes unencrypted from anyone on the path: it only means
+    // that the relay could not be reached securely.
     int relayCode() const { return relayCode_; }
     QString relayAnswer() const { return relayAnswer_; }
     // The relay refused the mail for good (a 5xx reply): sending it again as it is fails.
@@ -70,9 +73,16 @@ public:
 
     // Starts the send and returns at once. A message that cannot be sent safely (no
     // recipient, an address holding line breaks or angle brackets) fails at once through
-    // the reply, still asynchronously.
+    // the reply, still asynchronously. The extra authorities of settings are read on a pool
+    // thread before the transfer starts; a file that is not a regular one of at most
+    // kMaxAuthoritiesBytes fails the send with the file's name and the reason.
     SmtpReply* send(const SmtpSettings& settings, const MailMessage& message);
 };
+
+// The relay's words as they may be kept and shown: control and format characters removed
+// (a tab becomes a blank), at most kMaxRelayTextLength characters, "..." marking a cut.
+inline constexpr qsizetype kMaxRelayTextLength = 300;
+QString printableRelayText(const QString& text);
 
 // The header forms, exposed for the tests of the composition.
 namespace mail_headers {

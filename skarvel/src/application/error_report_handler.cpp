@@ -12,6 +12,7 @@
 #include "pkg_state_management/common/zm_provider.h"
 #include "services/error_report_mailer.h"
 #include "services/report_mail.h"
+#include "services/smtp_settings_reader.h"
 #include "vo/feedback_data.h"
 
 namespace skarvel {
@@ -37,7 +38,7 @@ void writeLine(const QString& line) {
 
 ErrorReportMailer& mailer() {
     if (state().mailer.isNull()) {
-        state().mailer = new ErrorReportMailer(programSmtpSettings(), QCoreApplication::instance());
+        state().mailer = new ErrorReportMailer(&programSmtpSettings, QCoreApplication::instance());
     }
     return *state().mailer;
 }

@@ -31,6 +31,7 @@
 #include "pkg_widgets/widgets/zm_build_version_text.h"
 #include "pkg_widgets/widgets/zm_text_input.h"
 #include "services/application_scan.h"
+#include "services/smtp_settings_reader.h"
 #include "skarvel_build_settings.h"
 #include "vo/feedback_data.h"
 #include "widgets/app_widget.h"
@@ -94,10 +95,10 @@ MyPage::MyPage(QWidget* parent, QString applicationsRoot)
 
     feedbackMailer_ =
         new FeedbackMailer(pkg_state_management::ZMProvider<FeedbackData>::of(this),
-                           programSmtpSettings(), FeedbackMailer::defaultOutboxFolder(), this);
-    // Mails the outbox sends on its own (kept by an earlier run, or after a later success)
-    // report like the user's own.
-    feedbackMailer_->setOutboxCallback(outcomeReporter());
+                           &programSmtpSettings, FeedbackMailer::defaultOutboxFolder(), this);
+    // No outbox callback: mails the outbox sends on its own (kept by an earlier run, or after
+    // a later success) report in the footer only; the message bar is for what the user did
+    // in this run.
 
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -177,7 +178,7 @@ QWidget* MyPage::buildFooter() {
         footer);
     row->addWidget(feedback);
     row->addSpacing(kFooterGap);
-    auto* outbox = new OutboxStatus(feedbackMailer_, outcomeReporter(), footer);
+    auto* outbox = new OutboxStatus(feedbackMailer_, footer);
     row->addWidget(outbox);
     row->addStretch(1);
     row->addWidget(new pkg_widgets::ZMBuildVersionText(footer));

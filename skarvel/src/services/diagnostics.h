@@ -41,7 +41,9 @@ struct Facts {
 
 // The facts now, seen from context: its build record and appearance (through the providers
 // above it, the fallbacks when there are none), its window, the system, the screens and the
-// log ring of the logging kit.
+// log ring of the logging kit. Never fails: a part that cannot be had says why in its place
+// ("not usable: <reason>" for a repository address that cannot be used), so the feedback
+// goes all the same.
 Facts collect(const QWidget* context);
 
 // The text that is shown and sent, lines ending in LF.

@@ -6,8 +6,11 @@
 
 namespace skarvel {
 
-ErrorReportMailer::ErrorReportMailer(pkg_platform::SmtpSettings settings, QObject* parent)
+ErrorReportMailer::ErrorReportMailer(SmtpSettingsSource settings, QObject* parent)
     : QObject(parent), settings_(std::move(settings)) {}
+
+ErrorReportMailer::ErrorReportMailer(pkg_platform::SmtpSettings settings, QObject* parent)
+    : ErrorReportMailer([settings = std::move(settings)] { return settings; }, parent) {}
 
 ErrorReportMailer::Decision ErrorReportMailer::report(const FeedbackData& data,
                                                       const pkg_core::ZMBuildVersion& version,
@@ -28,14 +31,17 @@ ErrorReportMailer::Decision ErrorReportMailer::report(const FeedbackData& data,
     const pkg_platform::MailMessage message = report_mail::errorReportMail(data, version, details);
     reported_.insert(key);
     ++sentCount_;
-    client_.send(settings_, message)->onFinished(this, [this](pkg_platform::SmtpReply& reply) {
-        if (reply.succeeded()) {
-            qDebug().noquote() << reply.report();
-        } else {
-            qDebug().noquote() << QStringLiteral("Message not sent: ") + reply.errorText();
-            qDebug().noquote() << reply.errorText();
-        }
-        emit finished(reply.succeeded(), reply.succeeded() ? reply.report() : reply.errorText());
+    readSmtpSettings(this, settings_, [this, message](const pkg_platform::SmtpSettings& settings) {
+        client_.send(settings, message)->onFinished(this, [this](pkg_platform::SmtpReply& reply) {
+            if (reply.succeeded()) {
+                qDebug().noquote() << reply.report();
+            } else {
+                qDebug().noquote() << QStringLiteral("Message not sent: ") + reply.errorText();
+                qDebug().noquote() << reply.errorText();
+            }
+            emit finished(reply.succeeded(),
+                          reply.succeeded() ? reply.report() : reply.errorText());
+        });
     });
     return Decision::Sent;
 }

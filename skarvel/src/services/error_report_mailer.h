@@ -7,13 +7,15 @@
 #include "pkg_core/vo/zm_build_version.h"
 #include "pkg_core_ui/errors/zm_error_hook.h"
 #include "pkg_platform/services/smtp_client.h"
+#include "services/smtp_settings_reader.h"
 #include "vo/feedback_data.h"
 
 namespace skarvel {
 
 // Mails error reports without waiting for the relay, within limits, so that an error that
 // repeats on every frame cannot flood the recipients: the same error (text and stack) goes
-// once per run, and at most kMaxReportsPerRun reports go in all.
+// once per run, and at most kMaxReportsPerRun reports go in all. Each goes with the relay's
+// settings as they are when it goes.
 class ErrorReportMailer : public QObject {
     Q_OBJECT
 
@@ -27,6 +29,9 @@ public:
         Suppressed,    // over the limit, said already
     };
 
+    // settings is called on a pool thread for every send.
+    explicit ErrorReportMailer(SmtpSettingsSource settings, QObject* parent = nullptr);
+    // The same settings for every send.
     explicit ErrorReportMailer(pkg_platform::SmtpSettings settings, QObject* parent = nullptr);
 
     Decision report(const FeedbackData& data, const pkg_core::ZMBuildVersion& version,
@@ -40,7 +45,7 @@ signals:
     void finished(bool succeeded, const QString& text);
 
 private:
-    pkg_platform::SmtpSettings settings_;
+    SmtpSettingsSource settings_;
     pkg_platform::SmtpClient client_;
     QSet<QString> reported_;
     int sentCount_ = 0;

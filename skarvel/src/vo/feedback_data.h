@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "pkg_platform/vo/smtp_settings.h"
-
 namespace skarvel {
 
 // The addresses of the feedback and error report mails. Immutable; made once at start-up.
@@ -26,13 +24,5 @@ private:
     QString recipient_;
     QStringList copyRecipients_;
 };
-
-// The relay of this build: its host and port, the system's certificate authorities, ten
-// seconds per reply; dart_zm.env (the working folder or above, as for the repository
-// address) may name another relay with SMTP_HOST, SMTP_PORT and SMTP_CA_FILE (authorities
-// trusted in addition to the system's; a relative path is taken from the file's folder).
-// A bad value, or a file that cannot be read, makes settings whose sends fail with the
-// reason.
-pkg_platform::SmtpSettings programSmtpSettings();
 
 }  // namespace skarvel

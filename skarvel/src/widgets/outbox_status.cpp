@@ -2,16 +2,21 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace skarvel {
 
-OutboxStatus::OutboxStatus(FeedbackMailer* mailer, FeedbackMailer::Callback onOutcome,
-                           QWidget* parent)
+namespace {
+// The footer shares its row with the build line.
+constexpr qsizetype kShownAnswerLength = 40;
+}  // namespace
+
+OutboxStatus::OutboxStatus(FeedbackMailer* mailer, QWidget* parent)
     : QWidget(parent),
       mailer_(mailer),
-      onOutcome_(std::move(onOutcome)),
       label_(new QLabel(this)),
+      refusal_(new QLabel(this)),
       retry_(new QPushButton(QStringLiteral("Retry"), this)) {
     setObjectName(QStringLiteral("OutboxStatus"));
     auto* row = new QHBoxLayout(this);
@@ -19,12 +24,22 @@ OutboxStatus::OutboxStatus(FeedbackMailer* mailer, FeedbackMailer::Callback onOu
     row->setSpacing(6);
     label_->setTextFormat(Qt::PlainText);
     row->addWidget(label_);
+    refusal_->setObjectName(QStringLiteral("OutboxRefusal"));
+    refusal_->setTextFormat(Qt::PlainText);
+    row->addWidget(refusal_);
     retry_->setObjectName(QStringLiteral("RetryOutbox"));
     retry_->setCursor(Qt::PointingHandCursor);
     retry_->setAccessibleName(QStringLiteral("Retry sending the waiting feedback mails"));
     row->addWidget(retry_);
     connect(retry_, &QPushButton::clicked, this, &OutboxStatus::ON_Retry);
     connect(mailer_, &FeedbackMailer::waitingChanged, this, &OutboxStatus::render);
+    connect(mailer_, &FeedbackMailer::finished, this,
+            [this](const QString&, bool succeeded, const QString& text) {
+                if (!succeeded) {
+                    lastFailure_ = text;
+                }
+                render();
+            });
     render();
 }
 
@@ -33,14 +48,45 @@ QString OutboxStatus::text(qsizetype count) {
                       : QStringLiteral("%1 feedback mails waiting").arg(count);
 }
 
+QString OutboxStatus::refusalText(const QString& answer) {
+    const QString shown = answer.size() > kShownAnswerLength
+                              ? answer.left(kShownAnswerLength - 3) + QStringLiteral("...")
+                              : answer;
+    return QStringLiteral("The mail relay refused one: %1").arg(shown);
+}
+
 void OutboxStatus::ON_Retry() {
-    mailer_->retryWaiting(onOutcome_);
+    QPointer<OutboxStatus> self(this);
+    // Mails that cannot even be read say why here.
+    mailer_->retryWaiting([self](const FeedbackMailer::Outcome& outcome) {
+        if (self != nullptr && !outcome.succeeded) {
+            self->lastFailure_ = outcome.text;
+            self->render();
+        }
+    });
 }
 
 void OutboxStatus::render() {
-    const qsizetype count = mailer_->waiting().size();
-    label_->setText(text(count));
-    setVisible(count > 0);
+    const QStringList pending = mailer_->pending();
+    label_->setText(text(pending.size()));
+    QString refusal;
+    for (const QString& id : pending) {
+        if (mailer_->isRefused(id)) {
+            refusal = mailer_->refusal(id);
+            break;
+        }
+    }
+    refusal_->setText(refusal.isEmpty() ? QString() : refusalText(refusal));
+    refusal_->setToolTip(
+        refusal.isEmpty() ? QString()
+                          : QStringLiteral("The mail relay refused the feedback: %1").arg(refusal));
+    refusal_->setAccessibleDescription(refusal_->toolTip());
+    refusal_->setVisible(!refusal.isEmpty());
+    if (pending.isEmpty()) {
+        lastFailure_.clear();
+    }
+    label_->setToolTip(lastFailure_);
+    setVisible(!pending.isEmpty());
 }
 
 }  // namespace skarvel
