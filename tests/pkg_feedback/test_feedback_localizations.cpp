@@ -4,13 +4,15 @@
 
 #include "pkg_feedback/common/global_feedback_localizations_delegate.h"
 #include "pkg_feedback/interfaces/feedback_localizations.h"
+#include "skarvel_test_main.h"
 
 using namespace pkg_feedback;
 
 namespace {
 
 // The texts of every language, as the table of languages gives them: prompt, submit, draw,
-// navigate; then the name of the redaction box tool.
+// navigate; then the name of the redaction box tool; then the consent row's check box and
+// link, the details dialog's title and its close button.
 struct Texts {
     const char* code;
     const char* prompt;
@@ -18,28 +20,51 @@ struct Texts {
     const char* draw;
     const char* navigate;
     const char* redact;
+    const char* attach;
+    const char* show;
+    const char* title;
+    const char* close;
 };
 
 const Texts kTable[] = {
-    {"en", "What's wrong?", "Submit", "Draw", "Navigate", "Redact"},
-    {"de", "Was können wir besser machen?", "Abschicken", "Malen", "Navigieren", "Schwärzen"},
-    {"fr", "Expliquez-nous votre problème", "Envoyer", "Dessiner", "Naviguer", "Masquer"},
-    {"ar", "ما هي مشكلتك؟", "إرسال", "ارسم", "إنتقال", "إخفاء"},
-    {"ru", "Опишите проблему", "Отправить", "Рисование", "Навигация", "Скрыть"},
-    {"sv", "Vad är fel?", "Skicka", "Rita", "Navigera", "Maskera"},
-    {"uk", "Опишіть проблему", "Відправити", "Малювання", "Навігація", "Приховати"},
-    {"tr", "Sorun nedir?", "Gönder", "Çiz", "Gezin", "Gizle"},
-    {"zh", "敬请留下您宝贵的意见和建议：", "提交", "涂鸦", "导航", "遮盖"},
-    {"pl", "Co poszło nie tak?", "Wyślij", "Rysuj", "Nawiguj", "Zamaskuj"},
-    {"pt", "Qual o problema?", "Enviar", "Desenhar", "Navegar", "Ocultar"},
-    {"ja", "何がありましたか？", "送信", "描く", "ナビゲート", "黒塗り"},
-    {"el", "Τι πρόβλημα υπάρχει;", "Υποβολή", "Σχεδίαση", "Πλοήγηση", "Απόκρυψη"},
-    {"bg", "текст на описанието", "Подчинение", "Нарисувай", "Навигиране", "Скриване"},
-    {"nl", "Wat is er mis?", "Verzenden", "Tekenen", "Navigeren", "Afschermen"},
-    {"es", "¿Cuál es el problema?", "Enviar", "Dibujar", "Navegar", "Ocultar"},
-    {"fa", "چه مشکلی پیش آمده ؟", "تایید", "رسم", "پیمایش", "پوشاندن"},
-    {"bn", "সমস্যার বিস্তারিত লিখুন", "জমা দিন", "আঁকুন", "নেভিগেট", "আড়াল করুন"},
-    {"he", "מה הבעיה?", "שליחה", "ציור", "ניווט", "הסתרה"},
+    {"en", "What's wrong?", "Submit", "Draw", "Navigate", "Redact", "Attach system details", "Show",
+     "System details", "Close"},
+    {"de", "Was können wir besser machen?", "Abschicken", "Malen", "Navigieren", "Schwärzen",
+     "Systeminformationen anhängen", "Anzeigen", "Systeminformationen", "Schließen"},
+    {"fr", "Expliquez-nous votre problème", "Envoyer", "Dessiner", "Naviguer", "Masquer",
+     "Joindre les informations système", "Afficher", "Informations système", "Fermer"},
+    {"ar", "ما هي مشكلتك؟", "إرسال", "ارسم", "إنتقال", "إخفاء", "إرفاق معلومات النظام", "عرض",
+     "معلومات النظام", "إغلاق"},
+    {"ru", "Опишите проблему", "Отправить", "Рисование", "Навигация", "Скрыть",
+     "Приложить сведения о системе", "Показать", "Сведения о системе", "Закрыть"},
+    {"sv", "Vad är fel?", "Skicka", "Rita", "Navigera", "Maskera", "Bifoga systeminformation",
+     "Visa", "Systeminformation", "Stäng"},
+    {"uk", "Опишіть проблему", "Відправити", "Малювання", "Навігація", "Приховати",
+     "Додати відомості про систему", "Показати", "Відомості про систему", "Закрити"},
+    {"tr", "Sorun nedir?", "Gönder", "Çiz", "Gezin", "Gizle", "Sistem bilgilerini ekle", "Göster",
+     "Sistem bilgileri", "Kapat"},
+    {"zh", "敬请留下您宝贵的意见和建议：", "提交", "涂鸦", "导航", "遮盖", "附加系统信息", "查看",
+     "系统信息", "关闭"},
+    {"pl", "Co poszło nie tak?", "Wyślij", "Rysuj", "Nawiguj", "Zamaskuj",
+     "Dołącz informacje o systemie", "Pokaż", "Informacje o systemie", "Zamknij"},
+    {"pt", "Qual o problema?", "Enviar", "Desenhar", "Navegar", "Ocultar",
+     "Anexar informações do sistema", "Mostrar", "Informações do sistema", "Fechar"},
+    {"ja", "何がありましたか？", "送信", "描く", "ナビゲート", "黒塗り", "システム情報を添付",
+     "表示", "システム情報", "閉じる"},
+    {"el", "Τι πρόβλημα υπάρχει;", "Υποβολή", "Σχεδίαση", "Πλοήγηση", "Απόκρυψη",
+     "Επισύναψη στοιχείων συστήματος", "Εμφάνιση", "Στοιχεία συστήματος", "Κλείσιμο"},
+    {"bg", "текст на описанието", "Подчинение", "Нарисувай", "Навигиране", "Скриване",
+     "Прикачи системна информация", "Покажи", "Системна информация", "Затвори"},
+    {"nl", "Wat is er mis?", "Verzenden", "Tekenen", "Navigeren", "Afschermen",
+     "Systeemgegevens bijvoegen", "Weergeven", "Systeemgegevens", "Sluiten"},
+    {"es", "¿Cuál es el problema?", "Enviar", "Dibujar", "Navegar", "Ocultar",
+     "Adjuntar información del sistema", "Mostrar", "Información del sistema", "Cerrar"},
+    {"fa", "چه مشکلی پیش آمده ؟", "تایید", "رسم", "پیمایش", "پوشاندن", "پیوست اطلاعات سیستم",
+     "نمایش", "اطلاعات سیستم", "بستن"},
+    {"bn", "সমস্যার বিস্তারিত লিখুন", "জমা দিন", "আঁকুন", "নেভিগেট", "আড়াল করুন",
+     "সিস্টেমের তথ্য সংযুক্ত করুন", "দেখুন", "সিস্টেমের তথ্য", "বন্ধ করুন"},
+    {"he", "מה הבעיה?", "שליחה", "ציור", "ניווט", "הסתרה", "צירוף פרטי המערכת", "הצגה",
+     "פרטי המערכת", "סגירה"},
 };
 
 const Texts& row(const char* code) {
@@ -52,12 +77,24 @@ const Texts& row(const char* code) {
 }
 
 QStringList textsOf(const FeedbackLocalizations& l) {
-    return {l.feedbackDescriptionText(), l.submitButtonText(), l.draw(), l.navigate(), l.redact()};
+    return {l.feedbackDescriptionText(),
+            l.submitButtonText(),
+            l.draw(),
+            l.navigate(),
+            l.redact(),
+            l.attachDiagnosticsText(),
+            l.showDiagnosticsText(),
+            l.diagnosticsTitleText(),
+            l.closeDiagnosticsText()};
 }
 
 QStringList textsOf(const Texts& t) {
-    return {QString::fromUtf8(t.prompt), QString::fromUtf8(t.submit), QString::fromUtf8(t.draw),
-            QString::fromUtf8(t.navigate), QString::fromUtf8(t.redact)};
+    QStringList texts;
+    for (const char* text :
+         {t.prompt, t.submit, t.draw, t.navigate, t.redact, t.attach, t.show, t.title, t.close}) {
+        texts << QString::fromUtf8(text);
+    }
+    return texts;
 }
 
 // Collects what goes to the debug console while it lives.
@@ -100,6 +137,7 @@ private slots:
     void textsByLocale();
     void delegateSurface();
     void systemLocaleIsNotTheProgramsLocale();
+    void testsCanStandInForTheSystemLocale();
 };
 
 void TestFeedbackLocalizations::systemTextsReportTheFallbackOnce() {
@@ -216,5 +254,19 @@ void TestFeedbackLocalizations::systemLocaleIsNotTheProgramsLocale() {
     QVERIFY(shown.submitButtonText() != QStringLiteral("Verzenden"));
 }
 
-QTEST_GUILESS_MAIN(TestFeedbackLocalizations)
+void TestFeedbackLocalizations::testsCanStandInForTheSystemLocale() {
+    const QLocale system = QLocale::system();
+    FeedbackLocalizations::setOverlayLocaleForTesting(QLocale(QStringLiteral("bg_BG")));
+    QCOMPARE(FeedbackLocalizations::overlayLocale(), QLocale(QStringLiteral("bg_BG")));
+    QCOMPARE(textsOf(FeedbackLocalizations::forSystemLocale()), textsOf(row("bg")));
+    FeedbackLocalizations::setOverlayLocaleForTesting(QLocale(QStringLiteral("he")));
+    QCOMPARE(FeedbackLocalizations::overlayLocale().textDirection(), Qt::RightToLeft);
+    QCOMPARE(textsOf(FeedbackLocalizations::forSystemLocale()), textsOf(row("he")));
+
+    FeedbackLocalizations::setOverlayLocaleForTesting(std::nullopt);
+    QCOMPARE(FeedbackLocalizations::overlayLocale(), system);
+    QCOMPARE(&FeedbackLocalizations::forSystemLocale(), &FeedbackLocalizations::forLocale(system));
+}
+
+SKARVEL_TEST_GUILESS_MAIN(TestFeedbackLocalizations)
 #include "test_feedback_localizations.moc"

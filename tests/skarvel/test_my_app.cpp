@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QSettings>
 #include <QtTest>
 
@@ -9,13 +10,20 @@
 #include "pkg_application_scaffold/widgets/zm_app_bar.h"
 #include "pkg_core_ui/preferences/zm_preferences.h"
 #include "pkg_dark_mode/widgets/zm_dark_mode_toggle_button.h"
+#include "pkg_feedback/common/global_feedback_localizations_delegate.h"
+#include "pkg_feedback/interfaces/feedback_localizations.h"
 #include "pkg_feedback/models/feedback_animation.h"
 #include "pkg_feedback/models/feedback_controller.h"
 #include "pkg_feedback/services/screenshot_controller.h"
+#include "pkg_feedback/utils/controls_column_rules.h"
+#include "pkg_feedback/widgets/controls_column.h"
+#include "pkg_feedback/widgets/feedback_bottom_sheet.h"
 #include "pkg_feedback/widgets/feedback_overlay.h"
 #include "pkg_feedback/widgets/feedback_widget.h"
+#include "pkg_feedback/widgets/scaled_application_host.h"
 #include "pkg_feedback/widgets/screenshot.h"
 #include "pkg_widgets/common/zm_theme_bridge.h"
+#include "skarvel_test_main.h"
 #include "widgets/refresh_area.h"
 
 using pkg_application_scaffold::ZMAppBar;
@@ -189,7 +197,63 @@ private slots:
         QCOMPARE(ZMPreferences::getString(QStringLiteral("window.height")).value(),
                  QStringLiteral("500"));
     }
+
+    // The program sets no least window size : the window's layout gives it. In
+    // that smallest window the feedback overlay shows every control of its column above the
+    // sheet, in each of its languages. tests/pkg_feedback/test_feedback_overlay_languages.cpp
+    // checks the overlay at 273 x 168 in more detail: the window must not get smaller.
+    void smallestWindowHoldsTheOverlay() {
+        ZMPreferences::set(QStringLiteral("window.width"), QStringLiteral("1"));
+        ZMPreferences::set(QStringLiteral("window.height"), QStringLiteral("1"));
+        start();
+        QTRY_COMPARE(window_->size(), window_->minimumSize());
+        const QSize smallest = window_->size();
+        QVERIFY2(
+            smallest.width() >= 273 && smallest.height() >= 168,
+            qPrintable(QStringLiteral("%1 x %2").arg(smallest.width()).arg(smallest.height())));
+
+        auto* overlay = window_->findChild<pkg_feedback::FeedbackOverlay*>();
+        pkg_feedback::FeedbackWidget* fw = overlay->feedbackWidget();
+        const pkg_feedback::GlobalFeedbackLocalizationsDelegate delegate;
+        for (const auto& [code, texts] : delegate.supportedLocales()) {
+            pkg_feedback::FeedbackLocalizations::setOverlayLocaleForTesting(QLocale(code));
+            overlay->controller()->show([](const pkg_feedback::UserFeedback&) {});
+            QTRY_COMPARE(fw->animation()->status(),
+                         pkg_feedback::FeedbackAnimation::Status::completed);
+            pkg_feedback::ControlsColumn* column = fw->controlsColumn();
+            QCOMPARE(column->control(QStringLiteral("draw_button"))->text(), texts->draw());
+            QCOMPARE(column->height(), column->sizeHint().height());
+            const int sheetTop = fw->bottomSheet()->panel()->mapTo(fw, QPoint(0, 0)).y();
+            QList<QAbstractButton*> buttons;
+            for (QAbstractButton* button : column->findChildren<QAbstractButton*>()) {
+                if (!button->isHidden()) {
+                    buttons << button;
+                }
+            }
+            QCOMPARE(buttons.size(), 10);
+            for (QAbstractButton* button : buttons) {
+                const QRect r = button->geometry();
+                QVERIFY2(column->rect().contains(r), qPrintable(code + button->objectName()));
+                const QPointF bottom = fw->host()->mapFromColumn(QPointF(r.bottomRight()));
+                QVERIFY2(bottom.y() < sheetTop && bottom.x() < fw->width(),
+                         qPrintable(code + QLatin1Char(' ') + button->objectName()));
+                for (QAbstractButton* other : buttons) {
+                    QVERIFY(other == button || !other->geometry().intersects(r));
+                }
+                if (!button->text().isEmpty()) {
+                    const int padding = button->property("labelPadding").toInt();
+                    QVERIFY2(QFontMetrics(button->font()).horizontalAdvance(button->text()) <=
+                                 r.height() - 2 * padding,
+                             qPrintable(code + QLatin1Char(' ') + button->text()));
+                }
+            }
+            overlay->controller()->hide();
+            QTRY_COMPARE(fw->animation()->status(),
+                         pkg_feedback::FeedbackAnimation::Status::dismissed);
+        }
+        pkg_feedback::FeedbackLocalizations::setOverlayLocaleForTesting(std::nullopt);
+    }
 };
 
-QTEST_MAIN(TestMyApp)
+SKARVEL_TEST_MAIN(TestMyApp)
 #include "test_my_app.moc"

@@ -22,6 +22,22 @@ QString EnFeedbackLocalizations::redact() const {
     return QStringLiteral("Redact");
 }
 
+QString EnFeedbackLocalizations::attachDiagnosticsText() const {
+    return QStringLiteral("Attach system details");
+}
+
+QString EnFeedbackLocalizations::showDiagnosticsText() const {
+    return QStringLiteral("Show");
+}
+
+QString EnFeedbackLocalizations::diagnosticsTitleText() const {
+    return QStringLiteral("System details");
+}
+
+QString EnFeedbackLocalizations::closeDiagnosticsText() const {
+    return QStringLiteral("Close");
+}
+
 QString DeFeedbackLocalizations::feedbackDescriptionText() const {
     return QStringLiteral("Was können wir besser machen?");
 }
@@ -40,6 +56,22 @@ QString DeFeedbackLocalizations::navigate() const {
 
 QString DeFeedbackLocalizations::redact() const {
     return QStringLiteral("Schwärzen");
+}
+
+QString DeFeedbackLocalizations::attachDiagnosticsText() const {
+    return QStringLiteral("Systeminformationen anhängen");
+}
+
+QString DeFeedbackLocalizations::showDiagnosticsText() const {
+    return QStringLiteral("Anzeigen");
+}
+
+QString DeFeedbackLocalizations::diagnosticsTitleText() const {
+    return QStringLiteral("Systeminformationen");
+}
+
+QString DeFeedbackLocalizations::closeDiagnosticsText() const {
+    return QStringLiteral("Schließen");
 }
 
 QString FrFeedbackLocalizations::feedbackDescriptionText() const {
@@ -62,6 +94,22 @@ QString FrFeedbackLocalizations::redact() const {
     return QStringLiteral("Masquer");
 }
 
+QString FrFeedbackLocalizations::attachDiagnosticsText() const {
+    return QStringLiteral("Joindre les informations système");
+}
+
+QString FrFeedbackLocalizations::showDiagnosticsText() const {
+    return QStringLiteral("Afficher");
+}
+
+QString FrFeedbackLocalizations::diagnosticsTitleText() const {
+    return QStringLiteral("Informations système");
+}
+
+QString FrFeedbackLocalizations::closeDiagnosticsText() const {
+    return QStringLiteral("Fermer");
+}
+
 QString ArFeedbackLocalizations::feedbackDescriptionText() const {
     return QStringLiteral("ما هي مشكلتك؟");
 }
@@ -80,6 +128,22 @@ QString ArFeedbackLocalizations::navigate() const {
 
 QString ArFeedbackLocalizations::redact() const {
     return QStringLiteral("إخفاء");
+}
+
+QString ArFeedbackLocalizations::attachDiagnosticsText() const {
+    return QStringLiteral("إرفاق معلومات النظام");
+}
+
+QString ArFeedbackLocalizations::showDiagnosticsText() const {
+    return QStringLiteral("عرض");
+}
+
+QString ArFeedbackLocalizations::diagnosticsTitleText() const {
+    return QStringLiteral("معلومات النظام");
+}
+
+QString ArFeedbackLocalizations::closeDiagnosticsText() const {
+    return QStringLiteral("إغلاق");
 }
 
 QString RuFeedbackLocalizations::feedbackDescriptionText() const {
@@ -102,6 +166,22 @@ QString RuFeedbackLocalizations::redact() const {
     return QStringLiteral("Скрыть");
 }
 
+QString RuFeedbackLocalizations::attachDiagnosticsText() const {
+    return QStringLiteral("Приложить сведения о системе");
+}
+
+QString RuFeedbackLocalizations::showDiagnosticsText() const {
+    return QStringLiteral("Показать");
+}
+
+QString RuFeedbackLocalizations::diagnosticsTitleText() const {
+    return QStringLiteral("Сведения о системе");
+}
+
+QString RuFeedbackLocalizations::closeDiagnosticsText() const {
+    return QStringLiteral("Закрыть");
+}
+
 QString SvFeedbackLocalizations::feedbackDescriptionText() const {
     return QStringLiteral("Vad är fel?");
 }
@@ -120,6 +200,22 @@ QString SvFeedbackLocalizations::navigate() const {
 
 QString SvFeedbackLocalizations::redact() const {
     return QStringLiteral("Maskera");
+}
+
+QString SvFeedbackLocalizations::attachDiagnosticsText() const {
+    return QStringLiteral("Bifoga systeminformation");
+}
+
+QString SvFeedbackLocalizations::showDiagnosticsText() const {
+    return QStringLiteral("Visa");
+}
+
+QString SvFeedbackLocalizations::diagnosticsTitleText() const {
+    return QStringLiteral("Systeminformation");
+}
+
+QString SvFeedbackLocalizations::closeDiagnosticsText() const {
+    return QStringLiteral("Stäng");
 }
 
 QString UkFeedbackLocalizations::feedbackDescriptionText() const {
@@ -142,6 +238,22 @@ QString UkFeedbackLocalizations::redact() const {
     return QStringLiteral("Приховати");
 }
 
+QString UkFeedbackLocalizations::attachDiagnosticsText() const {
+    return QStringLiteral("Додати відомості про систему");
+}
+
+QString UkFeedbackLocalizations::showDiagnosticsText() const {
+    return QStringLiteral("Показати");
+}
+
+QString UkFeedbackLocalizations::diagnosticsTitleText() const {
+    return QStringLiteral("Відомості про систему");
+}
+
+QString UkFeedbackLocalizations::closeDiagnosticsText() const {
+    return QStringLiteral("Закрити");
+}
+
 QString TrFeedbackLocalizations::feedbackDescriptionText() const {
     return QStringLiteral("Sorun nedir?");
 }
@@ -160,6 +272,22 @@ QString TrFeedbackLocalizations::navigate() const {
 
 QString TrFeedbackLocalizations::redact() const {
     return QStringLiteral("Gizle");
+}
+
+QString TrFeedbackLocalizations::attachDiagnosticsText() const {
+    return QStringLiteral("Sistem bilgilerini ekle");
+}
+
+QString TrFeedbackLocalizations::showDiagnosticsText() const {
+    return QStringLiteral("Göster");
+}
+
+QString TrFeedbackLocalizations::diagnosticsTitleText() const {
+    return QStringLiteral("Sistem bilgileri");
+}
+
+QString TrFeedbackLocalizations::closeDiagnosticsText() const {
+    return QStringLiteral("Kapat");
 }
 
 QString ZhFeedbackLocalizations::feedbackDescriptionText() const {
@@ -182,6 +310,22 @@ QString ZhFeedbackLocalizations::redact() const {
     return QStringLiteral("遮盖");
 }
 
+QString ZhFeedbackLocalizations::attachDiagnosticsText() const {
+    return QStringLiteral("附加系统信息");
+}
+
+QString ZhFeedbackLocalizations::showDiagnosticsText() const {
+    return QStringLiteral("查看");
+}
+
+QString ZhFeedbackLocalizations::diagnosticsTitleText() const {
+    return QStringLiteral("系统信息");
+}
+
+QString ZhFeedbackLocalizations::closeDiagnosticsText() const {
+    return QStringLiteral("关闭");
+}
+
 QString PlFeedbackLocalizations::feedbackDescriptionText() const {
     return QStringLiteral("Co poszło nie tak?");
 }
@@ -200,6 +344,22 @@ QString PlFeedbackLocalizations::navigate() const {
 
 QString PlFeedbackLocalizations::redact() const {
     return QStringLiteral("Zamaskuj");
+}
+
+QString PlFeedbackLocalizations::attachDiagnosticsText() const {
+    return QStringLiteral("Dołącz informacje o systemie");
+}
+
+QString PlFeedbackLocalizations::showDiagnosticsText() const {
+    return QStringLiteral("Pokaż");
+}
+
+QString PlFeedbackLocalizations::diagnosticsTitleText() const {
+    return QStringLiteral("Informacje o systemie");
+}
+
+QString PlFeedbackLocalizations::closeDiagnosticsText() const {
+    return QStringLiteral("Zamknij");
 }
 
 QString PtFeedbackLocalizations::feedbackDescriptionText() const {
@@ -222,6 +382,22 @@ QString PtFeedbackLocalizations::redact() const {
     return QStringLiteral("Ocultar");
 }
 
+QString PtFeedbackLocalizations::attachDiagnosticsText() const {
+    return QStringLiteral("Anexar informações do sistema");
+}
+
+QString PtFeedbackLocalizations::showDiagnosticsText() const {
+    return QStringLiteral("Mostrar");
+}
+
+QString PtFeedbackLocalizations::diagnosticsTitleText() const {
+    return QStringLiteral("Informações do sistema");
+}
+
+QString PtFeedbackLocalizations::closeDiagnosticsText() const {
+    return QStringLiteral("Fechar");
+}
+
 QString JaFeedbackLocalizations::feedbackDescriptionText() const {
     return QStringLiteral("何がありましたか？");
 }
@@ -240,6 +416,22 @@ QString JaFeedbackLocalizations::navigate() const {
 
 QString JaFeedbackLocalizations::redact() const {
     return QStringLiteral("黒塗り");
+}
+
+QString JaFeedbackLocalizations::attachDiagnosticsText() const {
+    return QStringLiteral("システム情報を添付");
+}
+
+QString JaFeedbackLocalizations::showDiagnosticsText() const {
+    return QStringLiteral("表示");
+}
+
+QString JaFeedbackLocalizations::diagnosticsTitleText() const {
+    return QStringLiteral("システム情報");
+}
+
+QString JaFeedbackLocalizations::closeDiagnosticsText() const {
+    return QStringLiteral("閉じる");
 }
 
 QString ElFeedbackLocalizations::feedbackDescriptionText() const {
@@ -262,6 +454,22 @@ QString ElFeedbackLocalizations::redact() const {
     return QStringLiteral("Απόκρυψη");
 }
 
+QString ElFeedbackLocalizations::attachDiagnosticsText() const {
+    return QStringLiteral("Επισύναψη στοιχείων συστήματος");
+}
+
+QString ElFeedbackLocalizations::showDiagnosticsText() const {
+    return QStringLiteral("Εμφάνιση");
+}
+
+QString ElFeedbackLocalizations::diagnosticsTitleText() const {
+    return QStringLiteral("Στοιχεία συστήματος");
+}
+
+QString ElFeedbackLocalizations::closeDiagnosticsText() const {
+    return QStringLiteral("Κλείσιμο");
+}
+
 QString BgFeedbackLocalizations::feedbackDescriptionText() const {
     return QStringLiteral("текст на описанието");
 }
@@ -280,6 +488,22 @@ QString BgFeedbackLocalizations::navigate() const {
 
 QString BgFeedbackLocalizations::redact() const {
     return QStringLiteral("Скриване");
+}
+
+QString BgFeedbackLocalizations::attachDiagnosticsText() const {
+    return QStringLiteral("Прикачи системна информация");
+}
+
+QString BgFeedbackLocalizations::showDiagnosticsText() const {
+    return QStringLiteral("Покажи");
+}
+
+QString BgFeedbackLocalizations::diagnosticsTitleText() const {
+    return QStringLiteral("Системна информация");
+}
+
+QString BgFeedbackLocalizations::closeDiagnosticsText() const {
+    return QStringLiteral("Затвори");
 }
 
 QString NlFeedbackLocalizations::feedbackDescriptionText() const {
@@ -302,6 +526,22 @@ QString NlFeedbackLocalizations::redact() const {
     return QStringLiteral("Afschermen");
 }
 
+QString NlFeedbackLocalizations::attachDiagnosticsText() const {
+    return QStringLiteral("Systeemgegevens bijvoegen");
+}
+
+QString NlFeedbackLocalizations::showDiagnosticsText() const {
+    return QStringLiteral("Weergeven");
+}
+
+QString NlFeedbackLocalizations::diagnosticsTitleText() const {
+    return QStringLiteral("Systeemgegevens");
+}
+
+QString NlFeedbackLocalizations::closeDiagnosticsText() const {
+    return QStringLiteral("Sluiten");
+}
+
 QString EsFeedbackLocalizations::feedbackDescriptionText() const {
     return QStringLiteral("¿Cuál es el problema?");
 }
@@ -320,6 +560,22 @@ QString EsFeedbackLocalizations::navigate() const {
 
 QString EsFeedbackLocalizations::redact() const {
     return QStringLiteral("Ocultar");
+}
+
+QString EsFeedbackLocalizations::attachDiagnosticsText() const {
+    return QStringLiteral("Adjuntar información del sistema");
+}
+
+QString EsFeedbackLocalizations::showDiagnosticsText() const {
+    return QStringLiteral("Mostrar");
+}
+
+QString EsFeedbackLocalizations::diagnosticsTitleText() const {
+    return QStringLiteral("Información del sistema");
+}
+
+QString EsFeedbackLocalizations::closeDiagnosticsText() const {
+    return QStringLiteral("Cerrar");
 }
 
 QString FaFeedbackLocalizations::feedbackDescriptionText() const {
@@ -342,6 +598,22 @@ QString FaFeedbackLocalizations::redact() const {
     return QStringLiteral("پوشاندن");
 }
 
+QString FaFeedbackLocalizations::attachDiagnosticsText() const {
+    return QStringLiteral("پیوست اطلاعات سیستم");
+}
+
+QString FaFeedbackLocalizations::showDiagnosticsText() const {
+    return QStringLiteral("نمایش");
+}
+
+QString FaFeedbackLocalizations::diagnosticsTitleText() const {
+    return QStringLiteral("اطلاعات سیستم");
+}
+
+QString FaFeedbackLocalizations::closeDiagnosticsText() const {
+    return QStringLiteral("بستن");
+}
+
 QString BnFeedbackLocalizations::feedbackDescriptionText() const {
     return QStringLiteral("সমস্যার বিস্তারিত লিখুন");
 }
@@ -362,6 +634,22 @@ QString BnFeedbackLocalizations::redact() const {
     return QStringLiteral("আড়াল করুন");
 }
 
+QString BnFeedbackLocalizations::attachDiagnosticsText() const {
+    return QStringLiteral("সিস্টেমের তথ্য সংযুক্ত করুন");
+}
+
+QString BnFeedbackLocalizations::showDiagnosticsText() const {
+    return QStringLiteral("দেখুন");
+}
+
+QString BnFeedbackLocalizations::diagnosticsTitleText() const {
+    return QStringLiteral("সিস্টেমের তথ্য");
+}
+
+QString BnFeedbackLocalizations::closeDiagnosticsText() const {
+    return QStringLiteral("বন্ধ করুন");
+}
+
 QString HeFeedbackLocalizations::feedbackDescriptionText() const {
     return QStringLiteral("מה הבעיה?");
 }
@@ -380,6 +668,22 @@ QString HeFeedbackLocalizations::navigate() const {
 
 QString HeFeedbackLocalizations::redact() const {
     return QStringLiteral("הסתרה");
+}
+
+QString HeFeedbackLocalizations::attachDiagnosticsText() const {
+    return QStringLiteral("צירוף פרטי המערכת");
+}
+
+QString HeFeedbackLocalizations::showDiagnosticsText() const {
+    return QStringLiteral("הצגה");
+}
+
+QString HeFeedbackLocalizations::diagnosticsTitleText() const {
+    return QStringLiteral("פרטי המערכת");
+}
+
+QString HeFeedbackLocalizations::closeDiagnosticsText() const {
+    return QStringLiteral("סגירה");
 }
 
 }  // namespace pkg_feedback

@@ -14,6 +14,10 @@ public:
     QString draw() const override;
     QString navigate() const override;
     QString redact() const override;
+    QString attachDiagnosticsText() const override;
+    QString showDiagnosticsText() const override;
+    QString diagnosticsTitleText() const override;
+    QString closeDiagnosticsText() const override;
 };
 
 // German (de).
@@ -24,6 +28,10 @@ public:
     QString draw() const override;
     QString navigate() const override;
     QString redact() const override;
+    QString attachDiagnosticsText() const override;
+    QString showDiagnosticsText() const override;
+    QString diagnosticsTitleText() const override;
+    QString closeDiagnosticsText() const override;
 };
 
 // French (fr).
@@ -34,6 +42,10 @@ public:
     QString draw() const override;
     QString navigate() const override;
     QString redact() const override;
+    QString attachDiagnosticsText() const override;
+    QString showDiagnosticsText() const override;
+    QString diagnosticsTitleText() const override;
+    QString closeDiagnosticsText() const override;
 };
 
 // Arabic (ar).
@@ -44,6 +56,10 @@ public:
     QString draw() const override;
     QString navigate() const override;
     QString redact() const override;
+    QString attachDiagnosticsText() const override;
+    QString showDiagnosticsText() const override;
+    QString diagnosticsTitleText() const override;
+    QString closeDiagnosticsText() const override;
 };
 
 // Russian (ru).
@@ -54,6 +70,10 @@ public:
     QString draw() const override;
     QString navigate() const override;
     QString redact() const override;
+    QString attachDiagnosticsText() const override;
+    QString showDiagnosticsText() const override;
+    QString diagnosticsTitleText() const override;
+    QString closeDiagnosticsText() const override;
 };
 
 // Swedish (sv).
@@ -64,6 +84,10 @@ public:
     QString draw() const override;
     QString navigate() const override;
     QString redact() const override;
+    QString attachDiagnosticsText() const override;
+    QString showDiagnosticsText() const override;
+    QString diagnosticsTitleText() const override;
+    QString closeDiagnosticsText() const override;
 };
 
 // Ukrainian (uk).
@@ -74,6 +98,10 @@ public:
     QString draw() const override;
     QString navigate() const override;
     QString redact() const override;
+    QString attachDiagnosticsText() const override;
+    QString showDiagnosticsText() const override;
+    QString diagnosticsTitleText() const override;
+    QString closeDiagnosticsText() const override;
 };
 
 // Turkish (tr).
@@ -84,6 +112,10 @@ public:
     QString draw() const override;
     QString navigate() const override;
     QString redact() const override;
+    QString attachDiagnosticsText() const override;
+    QString showDiagnosticsText() const override;
+    QString diagnosticsTitleText() const override;
+    QString closeDiagnosticsText() const override;
 };
 
 // Chinese (zh).
@@ -94,6 +126,10 @@ public:
     QString draw() const override;
     QString navigate() const override;
     QString redact() const override;
+    QString attachDiagnosticsText() const override;
+    QString showDiagnosticsText() const override;
+    QString diagnosticsTitleText() const override;
+    QString closeDiagnosticsText() const override;
 };
 
 // Polish (pl).
@@ -104,6 +140,10 @@ public:
     QString draw() const override;
     QString navigate() const override;
     QString redact() const override;
+    QString attachDiagnosticsText() const override;
+    QString showDiagnosticsText() const override;
+    QString diagnosticsTitleText() const override;
+    QString closeDiagnosticsText() const override;
 };
 
 // Portuguese (pt).
@@ -114,6 +154,10 @@ public:
     QString draw() const override;
     QString navigate() const override;
     QString redact() const override;
+    QString attachDiagnosticsText() const override;
+    QString showDiagnosticsText() const override;
+    QString diagnosticsTitleText() const override;
+    QString closeDiagnosticsText() const override;
 };
 
 // Japanese (ja).
@@ -124,6 +168,10 @@ public:
     QString draw() const override;
     QString navigate() const override;
     QString redact() const override;
+    QString attachDiagnosticsText() const override;
+    QString showDiagnosticsText() const override;
+    QString diagnosticsTitleText() const override;
+    QString closeDiagnosticsText() const override;
 };
 
 // Greek (el).
@@ -134,6 +182,10 @@ public:
     QString draw() const override;
     QString navigate() const override;
     QString redact() const override;
+    QString attachDiagnosticsText() const override;
+    QString showDiagnosticsText() const override;
+    QString diagnosticsTitleText() const override;
+    QString closeDiagnosticsText() const override;
 };
 
 // Bulgarian (bg).
@@ -144,6 +196,10 @@ public:
     QString draw() const override;
     QString navigate() const override;
     QString redact() const override;
+    QString attachDiagnosticsText() const override;
+    QString showDiagnosticsText() const override;
+    QString diagnosticsTitleText() const override;
+    QString closeDiagnosticsText() const override;
 };
 
 // Dutch (nl).
@@ -154,6 +210,10 @@ public:
     QString draw() const override;
     QString navigate() const override;
     QString redact() const override;
+    QString attachDiagnosticsText() const override;
+    QString showDiagnosticsText() const override;
+    QString diagnosticsTitleText() const override;
+    QString closeDiagnosticsText() const override;
 };
 
 // Spanish (es).
@@ -164,6 +224,10 @@ public:
     QString draw() const override;
     QString navigate() const override;
     QString redact() const override;
+    QString attachDiagnosticsText() const override;
+    QString showDiagnosticsText() const override;
+    QString diagnosticsTitleText() const override;
+    QString closeDiagnosticsText() const override;
 };
 
 // Persian (fa).
@@ -174,6 +238,10 @@ public:
     QString draw() const override;
     QString navigate() const override;
     QString redact() const override;
+    QString attachDiagnosticsText() const override;
+    QString showDiagnosticsText() const override;
+    QString diagnosticsTitleText() const override;
+    QString closeDiagnosticsText() const override;
 };
 
 // Bengali (bn).
@@ -184,6 +252,10 @@ public:
     QString draw() const override;
     QString navigate() const override;
     QString redact() const override;
+    QString attachDiagnosticsText() const override;
+    QString showDiagnosticsText() const override;
+    QString diagnosticsTitleText() const override;
+    QString closeDiagnosticsText() const override;
 };
 
 // Hebrew (he).
@@ -194,6 +266,10 @@ public:
     QString draw() const override;
     QString navigate() const override;
     QString redact() const override;
+    QString attachDiagnosticsText() const override;
+    QString showDiagnosticsText() const override;
+    QString diagnosticsTitleText() const override;
+    QString closeDiagnosticsText() const override;
 };
 
 }  // namespace pkg_feedback

@@ -82,12 +82,29 @@ const FeedbackLocalizations& FeedbackLocalizations::forLocale(const QLocale& loc
     return delegate.load(locale);
 }
 
+namespace {
+
+std::optional<QLocale>& standIn() {
+    static std::optional<QLocale> locale;
+    return locale;
+}
+
+}  // namespace
+
+QLocale FeedbackLocalizations::overlayLocale() {
+    return standIn().value_or(QLocale::system());
+}
+
+void FeedbackLocalizations::setOverlayLocaleForTesting(const std::optional<QLocale>& locale) {
+    standIn() = locale;
+}
+
 const FeedbackLocalizations& FeedbackLocalizations::forSystemLocale() {
     // Loaded once per system locale: every build of the overlay asks for its texts, and the
     // fallback line belongs to the loading only.
     static QString loadedName;
     static const FeedbackLocalizations* loaded = nullptr;
-    const QLocale system = QLocale::system();
+    const QLocale system = overlayLocale();
     if (loaded == nullptr || system.name() != loadedName) {
         loaded = &forLocale(system);
         loadedName = system.name();

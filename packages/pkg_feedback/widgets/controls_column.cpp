@@ -1,10 +1,12 @@
 #include "pkg_feedback/widgets/controls_column.h"
 
 #include <QAbstractButton>
-#include <QLayoutItem>
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 #include "pkg_feedback/interfaces/feedback_localizations.h"
 #include "pkg_feedback/utils/controls_column_rules.h"
@@ -15,7 +17,7 @@ namespace pkg_feedback {
 
 namespace {
 
-constexpr int kIconButtonSize = 48;
+constexpr int kIconButtonSize = kControlsColumnWidth;
 constexpr qreal kIconSize = 24;
 
 bool isDark(const FeedbackThemeData& theme) {
@@ -65,8 +67,9 @@ void paintHighlight(QAbstractButton* button, QPainter& p, const QColor& base) {
 
 class IconButton : public QAbstractButton {
 public:
-    IconButton(pkg_icons::ZMIcons icon, QWidget* parent) : QAbstractButton(parent), icon_(icon) {
-        setFixedSize(kIconButtonSize, kIconButtonSize);
+    IconButton(pkg_icons::ZMIcons icon, int height, QWidget* parent)
+        : QAbstractButton(parent), icon_(icon) {
+        setFixedSize(kIconButtonSize, height);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
     }
@@ -98,9 +101,9 @@ private:
 // A palette colour: a filled circle when it is the active colour, a ring otherwise.
 class ColorSelectionIconButton : public QAbstractButton {
 public:
-    ColorSelectionIconButton(const QColor& color, bool isActive, QWidget* parent)
+    ColorSelectionIconButton(const QColor& color, bool isActive, int height, QWidget* parent)
         : QAbstractButton(parent), color_(color), isActive_(isActive) {
-        setFixedSize(kIconButtonSize, kIconButtonSize);
+        setFixedSize(kIconButtonSize, height);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
         setObjectName(color.name(QColor::HexArgb));
@@ -142,8 +145,8 @@ private:
 // The redaction box tool: a square, filled while it is the active tool.
 class RedactButton : public IconButton {
 public:
-    RedactButton(bool isActive, QWidget* parent)
-        : IconButton(pkg_icons::ZMIcons::checkboxUnchecked, parent), isActive_(isActive) {
+    RedactButton(bool isActive, int height, QWidget* parent)
+        : IconButton(pkg_icons::ZMIcons::checkboxUnchecked, height, parent), isActive_(isActive) {
         setProperty("isActive", isActive);
         setCheckable(true);
         setChecked(isActive);
@@ -172,18 +175,32 @@ private:
     bool isActive_;
 };
 
-// A text button turned a quarter turn clockwise.
+// The mode labels' font at a pixel size.
+QFont labelFont(QFont base, int pixelSize) {
+    base.setPixelSize(pixelSize);
+    base.setWeight(QFont::Medium);
+    return base;
+}
+
+// A text button turned a quarter turn clockwise: its label runs along its height, with
+// `padding` at each end.
 class VerticalTextButton : public QAbstractButton {
 public:
-    VerticalTextButton(const QString& text, int minWidth, QWidget* parent)
-        : QAbstractButton(parent), minWidth_(minWidth) {
+    VerticalTextButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
         setText(text);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
-        QFont f = font();
-        f.setPixelSize(14);
-        f.setWeight(QFont::Medium);
-        setFont(f);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    void setPacking(int pixelSize, int padding, int minLength) {
+        setFont(labelFont(font(), pixelSize));
+        minLength_ = minLength;
+        padding_ = padding;
+        // For whoever checks that the label fits: the room it has is the length less this
+        // at each end.
+        setProperty("labelPadding", padding);
+        updateGeometry();
+        update();
     }
     void setColors(const QColor& enabled, const QColor& disabled) {
         enabled_ = enabled;
@@ -192,7 +209,7 @@ public:
     }
     QSize sizeHint() const override {
         const int textWidth = fontMetrics().horizontalAdvance(text());
-        return {36, std::max(minWidth_, textWidth + 16)};
+        return {36, modeButtonLength(textWidth, padding_, minLength_)};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -208,10 +225,16 @@ protected:
     }
 
 private:
-    int minWidth_;
+    int minLength_ = 0;
+    int padding_ = 0;
     QColor enabled_;
     QColor disabled_;
 };
+
+// The size a control takes in the column: its own, within its fixed limits.
+QSize itemSize(const QWidget* w) {
+    return w->sizeHint().expandedTo(w->minimumSize()).boundedTo(w->maximumSize());
+}
 
 class ColumnDivider : public QWidget {
 public:
@@ -229,14 +252,11 @@ private:
 }  // namespace
 
 ControlsColumn::ControlsColumn(Callbacks callbacks, QWidget* parent)
-    : QWidget(parent), callbacks_(std::move(callbacks)), layout_(new QVBoxLayout(this)) {
+    : QWidget(parent), callbacks_(std::move(callbacks)) {
     setObjectName(QStringLiteral("controls_column"));
     setAttribute(Qt::WA_TranslucentBackground);
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(0);
     // Hosted as a window in the scene: its size comes from the layout of the overlay, not
-    // from size constraints on the window.
-    layout_->setSizeConstraint(QLayout::SetNoConstraint);
+    // from size constraints on the window; the controls are placed by arrangement_.
 }
 
 void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
@@ -250,26 +270,32 @@ void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
         return;
     }
     builtFrom_ = std::move(inputs);
-    while (QLayoutItem* item = layout_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
+    for (QWidget* w : std::as_const(items_)) {
+        w->hide();
+        w->deleteLater();
     }
+    items_.clear();
+    kinds_.clear();
     const QColor normal = iconColor(theme);
     const QColor disabled = disabledColor(theme);
     const auto enabledIn = [mode](ControlsColumnControl c) { return isControlEnabled(c, mode); };
     controls_.clear();
     const auto add = [this](QWidget* w) {
-        layout_->addWidget(w, 0, Qt::AlignHCenter);
+        items_.append(w);
+        using Item = ControlsColumnItem;
+        kinds_.push_back(
+            dynamic_cast<ColumnDivider*>(w) != nullptr                       ? Item::divider
+            : w->objectName() == controlKey(ControlsColumnControl::navigate) ? Item::navigateLabel
+            : w->objectName() == controlKey(ControlsColumnControl::draw)     ? Item::drawLabel
+                                                                             : Item::icon);
         w->show();
         if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             controls_.insert(button->objectName(), button);
         }
     };
 
-    auto* close = new IconButton(pkg_icons::ZMIcons::close, this);
+    const int iconHeight = arrangement_.packing.iconButtonHeight;
+    auto* close = new IconButton(pkg_icons::ZMIcons::close, iconHeight, this);
     close->setObjectName(controlKey(ControlsColumnControl::close));
     close->setColors(normal, disabled);
     close->setAccessibleName(QStringLiteral("Close"));
@@ -284,7 +310,7 @@ void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
 
     // The current mode's button is disabled and shows the mode in the highlight colour.
     const QColor modeLabel = isDark(theme) ? QColor(Qt::white) : QColor::fromRgba(0xDD000000);
-    auto* navigate = new VerticalTextButton(texts.navigate(), 64, this);
+    auto* navigate = new VerticalTextButton(texts.navigate(), this);
     navigate->setObjectName(controlKey(ControlsColumnControl::navigate));
     navigate->setColors(modeLabel, theme.activeModeColor());
     navigate->setEnabled(enabledIn(ControlsColumnControl::navigate));
@@ -296,7 +322,7 @@ void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
     add(navigate);
     add(new ColumnDivider(dividerColor(theme), this));
 
-    auto* draw = new VerticalTextButton(texts.draw(), 20, this);
+    auto* draw = new VerticalTextButton(texts.draw(), this);
     draw->setObjectName(controlKey(ControlsColumnControl::draw));
     draw->setColors(modeLabel, theme.activeModeColor());
     draw->setEnabled(enabledIn(ControlsColumnControl::draw));
@@ -307,7 +333,7 @@ void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
     });
     add(draw);
 
-    auto* undo = new IconButton(pkg_icons::ZMIcons::undo, this);
+    auto* undo = new IconButton(pkg_icons::ZMIcons::undo, iconHeight, this);
     undo->setObjectName(controlKey(ControlsColumnControl::undo));
     undo->setColors(normal, disabled);
     undo->setAccessibleName(QStringLiteral("Undo"));
@@ -319,7 +345,7 @@ void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
     });
     add(undo);
 
-    auto* clear = new IconButton(pkg_icons::ZMIcons::trash, this);
+    auto* clear = new IconButton(pkg_icons::ZMIcons::trash, iconHeight, this);
     clear->setObjectName(controlKey(ControlsColumnControl::clear));
     clear->setColors(normal, disabled);
     clear->setAccessibleName(QStringLiteral("Delete the drawing"));
@@ -332,8 +358,8 @@ void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
     add(clear);
 
     for (const QColor& color : colors) {
-        auto* button =
-            new ColorSelectionIconButton(color, !redacting && color == activeColor, this);
+        auto* button = new ColorSelectionIconButton(color, !redacting && color == activeColor,
+                                                    iconHeight, this);
         button->setDisabledColor(disabled);
         button->setAccessibleName(colorName(color));
         button->setEnabled(enabledIn(ControlsColumnControl::color));
@@ -345,7 +371,7 @@ void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
         add(button);
     }
 
-    auto* redact = new RedactButton(redacting, this);
+    auto* redact = new RedactButton(redacting, iconHeight, this);
     redact->setObjectName(controlKey(ControlsColumnControl::redact));
     redact->setColors(normal, disabled);
     redact->setEnabled(enabledIn(ControlsColumnControl::redact));
@@ -357,9 +383,122 @@ void ControlsColumn::render(FeedbackMode mode, const QColor& activeColor,
         }
     });
     add(redact);
-    layout_->activate();
-    resize(sizeHint());
+    applyPacking(true);
+}
+
+void ControlsColumn::fitHeight(double maxHeight) {
+    if (maxHeight_ == maxHeight) {
+        return;
+    }
+    maxHeight_ = maxHeight;
+    applyPacking(false);
+}
+
+ControlsColumnContent ControlsColumn::content() const {
+    ControlsColumnContent content;
+    content.items = kinds_;
+    const QFont base = font();
+    const auto lengthOf = [base](const QString& text) {
+        return [base, text](int pixelSize) {
+            return QFontMetrics(labelFont(base, pixelSize)).horizontalAdvance(text);
+        };
+    };
+    if (builtFrom_) {
+        content.navigateLabelLength = lengthOf(builtFrom_->navigateText);
+        content.drawLabelLength = lengthOf(builtFrom_->drawText);
+    }
+    return content;
+}
+
+void ControlsColumn::applyPacking(bool rebuilt) {
+    if (!builtFrom_) {
+        return;
+    }
+    const ControlsColumnContent measured = content();
+    ControlsColumnArrangement arrangement =
+        maxHeight_ ? arrangeControlsColumn(*maxHeight_, measured)
+                   : ControlsColumnArrangement{controlsColumnPackings().front(),
+                                               {static_cast<int>(items_.size())}};
+    if (arrangement == arrangement_ && !rebuilt) {
+        return;
+    }
+    arrangement_ = std::move(arrangement);
+    const ControlsColumnMetrics& packing = arrangement_.packing;
+    for (qsizetype i = 0; i < items_.size(); ++i) {
+        QWidget* w = items_[i];
+        switch (kinds_[static_cast<std::size_t>(i)]) {
+            case ControlsColumnItem::navigateLabel:
+                static_cast<VerticalTextButton*>(w)->setPacking(
+                    packing.labelPixelSize, packing.labelPadding, packing.navigateMinLength);
+                break;
+            case ControlsColumnItem::drawLabel:
+                static_cast<VerticalTextButton*>(w)->setPacking(
+                    packing.labelPixelSize, packing.labelPadding, packing.drawMinLength);
+                break;
+            case ControlsColumnItem::icon:
+                w->setFixedHeight(packing.iconButtonHeight);
+                break;
+            case ControlsColumnItem::divider:
+                break;
+        }
+    }
+    const QSize wanted = sizeHint();
+    if (size() != wanted) {
+        resize(wanted);  // places the controls
+    } else {
+        placeControls();
+    }
     update();
+}
+
+QSize ControlsColumn::sizeHint() const {
+    int height = 0;
+    qsizetype next = 0;
+    for (const int count : arrangement_.itemsPerColumn) {
+        int columnHeight = 0;
+        for (int i = 0; i < count && next < items_.size(); ++i, ++next) {
+            columnHeight += itemSize(items_[next]).height();
+        }
+        height = std::max(height, columnHeight);
+    }
+    const int columns = std::max<int>(1, static_cast<int>(arrangement_.itemsPerColumn.size()));
+    return {columns * kControlsColumnWidth, height};
+}
+
+QSize ControlsColumn::minimumSizeHint() const {
+    return sizeHint();
+}
+
+void ControlsColumn::placeControls() {
+    qsizetype next = 0;
+    int column = 0;
+    for (const int count : arrangement_.itemsPerColumn) {
+        // Right to left, the first column is the rightmost.
+        const int left = layoutDirection() == Qt::RightToLeft
+                             ? width() - (column + 1) * kControlsColumnWidth
+                             : column * kControlsColumnWidth;
+        int top = 0;
+        for (int i = 0; i < count && next < items_.size(); ++i, ++next) {
+            QWidget* w = items_[next];
+            const QSize size = itemSize(w);
+            w->setGeometry(left + (kControlsColumnWidth - size.width()) / 2, top, size.width(),
+                           size.height());
+            top += size.height();
+        }
+        ++column;
+    }
+}
+
+void ControlsColumn::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeControls();
+}
+
+void ControlsColumn::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        placeControls();
+    }
 }
 
 QAbstractButton* ControlsColumn::control(const QString& key) const {

@@ -18,20 +18,21 @@ namespace pkg_feedback {
 inline const QString kDiagnosticsExtra = QStringLiteral("diagnostics");
 
 // Under the sheet's text field: "Attach system details" (checked at first) and a "Show"
-// link to a read-only dialog with exactly the text that will be sent. The text is made once,
-// when it is first shown or sent, and kept while the sheet lives: what was shown is what
-// goes.
+// link to a read-only dialog ("System details", with a "Close" button) with exactly the text
+// that will be sent. The texts are the overlay's (FeedbackLocalizations), in the language
+// it speaks. Box and link share a row where it is wide enough; in a narrower sheet the link
+// goes under the box's text. The text is made once, when it is first shown or sent, and kept
+// while the sheet lives: what was shown is what goes.
 class DiagnosticsConsent : public QWidget {
     Q_OBJECT
 
 public:
     using Source = std::function<QString()>;
 
-    static constexpr const char* kCheckText = "Attach system details";
-    static constexpr const char* kShowText = "Show";
-    static constexpr const char* kDialogTitle = "System details";
-
     DiagnosticsConsent(Source source, QWidget* parent = nullptr);
+
+    // Re-reads the texts (the overlay's language).
+    void render();
 
     QCheckBox* checkBox() const { return check_; }
     QPushButton* showLink() const { return show_; }
@@ -54,7 +55,23 @@ public:
     // Follows the sheet's description colour.
     void setTextColor(const QColor& color);
 
+    QSize sizeHint() const override;
+    // As narrow as the wider of box and (indented) link, one below the other.
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    static constexpr int kSpacing = 8;
+
+    bool fitsOneRow(int width) const;
+    int linkIndent() const;
+    void place();
+
     Source source_;
     std::optional<QString> text_;
     QCheckBox* check_;

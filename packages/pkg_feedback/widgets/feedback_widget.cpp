@@ -53,7 +53,7 @@ void fail(QPromise<void>& promise, std::exception_ptr error) {
 }
 
 Qt::LayoutDirection textDirection() {
-    return QLocale::system().textDirection();
+    return FeedbackLocalizations::overlayLocale().textDirection();
 }
 
 }  // namespace
@@ -223,6 +223,8 @@ void FeedbackWidget::relayout() {
         if (!column_) {
             return QSizeF(0, 0);
         }
+        // All controls show: packed more tightly when the screenshot area is low.
+        column_->fitHeight(max.height());
         const QSizeF wanted = QSizeF(column_->sizeHint()) + QSizeF(kColumnPadding, 0);
         return wanted.boundedTo(max);
     };

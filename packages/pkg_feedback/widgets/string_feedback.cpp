@@ -100,6 +100,7 @@ void StringFeedback::render() {
     pkg_widgets::applyTextStyle(prompt_, theme.bottomSheetDescriptionStyle());
     prompt_->setMaximumHeight(prompt_->fontMetrics().lineSpacing() * 2);
     if (consent_ != nullptr) {
+        consent_->render();
         consent_->setTextColor(theme.bottomSheetDescriptionStyle().color.value_or(Qt::black));
     }
 
