@@ -556,15 +556,15 @@ private:
         if (!value.startsWith("bytes ")) {
             return;
         }
-        const QByteArray spec = value.mid(6).trimmed();
-        const qsizetype slash = spec.indexOf('/');
+        const QByteArray field = value.mid(6).trimmed();
+        const qsizetype slash = field.indexOf('/');
         if (slash < 0) {
             return;
         }
         bool ok = false;
-        const qint64 total = spec.mid(slash + 1).toLongLong(&ok);
+        const qint64 total = field.mid(slash + 1).toLongLong(&ok);
         rangeTotal_ = ok && total >= 0 ? total : -1;
-        const QByteArray range = spec.left(slash);
+        const QByteArray range = field.left(slash);
         const qsizetype dash = range.indexOf('-');
         if (dash > 0) {
             const qint64 start = range.left(dash).toLongLong(&ok);
