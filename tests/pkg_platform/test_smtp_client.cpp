@@ -20,6 +20,7 @@
 #include "server_process.h"
 #include "skarvel_test_main.h"
 #include "socket_fixtures.h"
+#include "test_certificates.h"
 
 using namespace pkg_platform;
 
@@ -27,34 +28,10 @@ namespace {
 
 const QString kPython = QStringLiteral("/usr/bin/python3");
 
-bool runOpenssl(const QString& folder, const QStringList& arguments) {
-    QProcess openssl;
-    openssl.setWorkingDirectory(folder);
-    openssl.start(QStringLiteral("openssl"), arguments);
-    return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit &&
-           openssl.exitCode() == 0;
-}
-
-// A certificate authority with its key, and optionally a server certificate it signs.
-bool makeAuthority(const QString& folder, const QString& name) {
-    return runOpenssl(folder, {"req", "-x509", "-newkey", "ec", "-pkeyopt",
-                               "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", name + ".key",
-                               "-out", name + ".pem", "-days", "2", "-subj", "/CN=" + name});
-}
+using test_certificates::makeAuthority;
 
 bool makeServerCertificate(const QString& folder) {
-    QFile ext(QDir(folder).filePath("server.ext"));
-    if (!ext.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n");
-    ext.close();
-    return runOpenssl(folder,
-                      {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                       "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=localhost"}) &&
-           runOpenssl(folder, {"x509", "-req", "-in", "server.csr", "-CA", "test-ca.pem", "-CAkey",
-                               "test-ca.key", "-CAcreateserial", "-out", "server.pem", "-days", "2",
-                               "-extfile", "server.ext"});
+    return test_certificates::makeServerCertificate(folder, QStringLiteral("test-ca"));
 }
 
 QJsonObject readJson(const QString& path) {
