@@ -31,6 +31,18 @@ if(SKARVEL_FUZZ)
     target_compile_options(skarvel_common INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
+# lld links a sanitized test in a third of the time of the default linker.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT APPLE)
+    find_program(SKARVEL_LLD NAMES ld.lld)
+    if(SKARVEL_LLD)
+        target_link_options(skarvel_common INTERFACE -fuse-ld=lld)
+    endif()
+endif()
+
+# Libraries may be compiled a few sources at a time. Each source still compiles on its own
+# in the libc++ check, so a missing include cannot hide behind its neighbour.
+option(SKARVEL_UNITY_BUILD "Compile the libraries' sources in batches" OFF)
+
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
 
@@ -39,6 +51,7 @@ set(CMAKE_AUTORCC ON)
 function(skarvel_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${SKARVEL_UNITY_BUILD})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/packages")
     target_link_libraries(${name} PUBLIC skarvel_common ${ARG_LIBS})
 endfunction()

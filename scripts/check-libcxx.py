@@ -4,10 +4,13 @@ library (libc++), the compiler and library of the Mac. GCC's library has things 
 (floating-point std::from_chars, for one); this finds them on Linux, before a Mac build does.
 
 Most of a source's check goes into parsing Qt's core headers, so they are parsed once into a
-precompiled header, and every source that includes Qt itself (or is moc's output) starts from
-it. A source without Qt gets no precompiled header: a standard header it forgot to include
-must not be supplied by Qt's. A source that fails with the precompiled header is checked
-again without it, and only that result counts.
+precompiled header, and every source that reaches Qt, itself or through the project's headers
+(or is moc's output), starts from it. A source without Qt gets no precompiled header: a
+standard header it forgot to include must not be supplied by Qt's. A source that fails with
+the precompiled header is checked again without it, and only that result counts.
+
+A library built in batches (a unity build) is checked source by source all the same, with
+the batch's options, so that a missing include cannot hide behind a neighbour in the batch.
 
 Usage: scripts/check-libcxx.py [BUILD_DIR]   (default build/debug; needs compile_commands.json)
 Prints each file that fails with its first error and exits 1; exits 0 when all pass.
@@ -68,17 +71,69 @@ def split_command(command):
     return command[0], source, paths, macros, tuple(rest)
 
 
-def includes_qt(entry):
+QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+UNITY_PART = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+
+
+def read_text(path):
     try:
-        with open(os.path.join(entry["directory"], entry["file"]), encoding="utf-8",
-                  errors="replace") as f:
-            text = f.read()
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
     except OSError:
+        return None
+
+
+def reaches_qt(path, include_dirs, seen, cache):
+    """Whether the file includes a Qt header, itself or through the quoted (project) headers
+    it includes."""
+    if path in cache:
+        return cache[path]
+    if path in seen:
         return False
+    seen.add(path)
+    text = read_text(path)
+    found = False
+    if text is not None:
+        found = INCLUDES_QT.search(text) is not None
+        for name in QUOTED_INCLUDE.findall(text) if not found else []:
+            for folder in [os.path.dirname(path), *include_dirs]:
+                candidate = os.path.normpath(os.path.join(folder, name))
+                if os.path.isfile(candidate):
+                    found = reaches_qt(candidate, include_dirs, seen, cache)
+                    break
+            if found:
+                break
+    cache[path] = found
+    return found
+
+
+def includes_qt(entry, cache):
+    source = os.path.join(entry["directory"], entry["file"])
     # moc's output includes only the headers it was made from, and those include Qt.
     if "_autogen" in entry["file"]:
-        return "#include" in text
-    return INCLUDES_QT.search(text) is not None
+        text = read_text(source)
+        return text is not None and "#include" in text
+    include_dirs = [path[-1][2:] if len(path) == 1 else path[-1]
+                    for path in split_command(check_command(entry))[2]
+                    if path[0].startswith(("-I", "-iquote"))]
+    return reaches_qt(source, include_dirs, set(), cache)
+
+
+def without_batches(entries):
+    """The entries with each batch of a unity build replaced by one entry per source in it,
+    compiled with the batch's options."""
+    result = []
+    for entry in entries:
+        batch = entry["file"]
+        if os.sep + "Unity" + os.sep not in batch or not batch.endswith(".cxx"):
+            result.append(entry)
+            continue
+        text = read_text(os.path.join(entry["directory"], batch)) or ""
+        args = entry.get("arguments") or shlex.split(entry["command"])
+        for source in UNITY_PART.findall(text):
+            result.append({"directory": entry["directory"], "file": source,
+                           "arguments": [source if a == batch else a for a in args]})
+    return result
 
 
 def make_precompiled(entries, folder):
@@ -146,9 +201,10 @@ def main():
     with open(database, encoding="utf-8") as f:
         entries = json.load(f)
     # One entry per source: the same file built for two targets compiles the same way.
-    unique = [e for e in {e["file"]: e for e in entries}.values()
+    unique = [e for e in {e["file"]: e for e in without_batches(entries)}.values()
               if e["file"].endswith((".cpp", ".cc", ".cxx"))]
-    with_qt = [e for e in unique if includes_qt(e)]
+    cache = {}
+    with_qt = [e for e in unique if includes_qt(e, cache)]
     qt_sources = {e["file"] for e in with_qt}
     failures = []
     with tempfile.TemporaryDirectory(prefix="check-libcxx-") as folder:

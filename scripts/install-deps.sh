@@ -27,8 +27,8 @@ if [ "$(uname -s)" = "Darwin" ]; then
 fi
 
 packages=(
-    cmake ninja-build g++ clang libclang-rt-14-dev clang-format pkg-config
-    clang-16 libc++-16-dev libc++abi-16-dev
+    cmake ninja-build g++ clang lld libclang-rt-14-dev clang-format pkg-config
+    clang-16 libclang-rt-16-dev libc++-16-dev libc++abi-16-dev
     qt6-base-dev qt6-svg-dev libgl-dev
     libfyaml-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev zlib1g-dev
     libbenchmark-dev

@@ -89,7 +89,7 @@ build/release/tools/demo-repository/demo-repository --port 0 \
     --data "$root/tools/demo-repository/demo-data" --record-log "$run_dir/usage.log" \
     >"$run_dir/repository.out" 2>&1 &
 pids+=($!)
-/usr/bin/python3 "$root/tests/data/pkg_platform/smtp_relay.py" --out "$mail_dir" --eml-only \
+/usr/bin/python3 "$root/tools/smtp-relay/smtp_relay.py" --out "$mail_dir" --eml-only \
     --cert "$run_dir/relay.pem" --key "$run_dir/relay.key" >"$run_dir/relay.out" 2>&1 &
 pids+=($!)
 url=$(wait_for "$run_dir/repository.out" 'http://127\.0\.0\.1:[0-9]*' "demo repository")

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <cstdio>
 
@@ -14,11 +15,15 @@
 #include "startup_probe.h"
 
 int main(int argc, char** argv) {
-    // Console modes run without a display.
-    if (skarvel::CommandLine::wantsConsole(argc, argv)) {
+    // Read before any application object: console modes and unusable lines need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const skarvel::CommandLine early = skarvel::CommandLine::parseBeforeToolkit(arguments);
+    if (!early.wantsWindow()) {
         QCoreApplication console(argc, argv);
-        return skarvel::runConsole(skarvel::CommandLine::parse(console.arguments()), stdout,
-                                   stderr);
+        return skarvel::runConsole(early, stdout, stderr);
     }
 
     // From the first line on: the diagnostics of a feedback carry the run's log.

@@ -1,6 +1,7 @@
 #include "pkg_pubspec/zm_pubspec.h"
 
 #include "pkg_core/exceptions/not_implemented_exception.h"
+#include "pkg_core/logging/zm_console_output.h"
 #include "pkg_pubspec/utils/yaml_reader.h"
 #include "pkg_pubspec/utils/yaml_writer.h"
 #include "pkg_pubspec/vo/git_dependency.h"
@@ -9,7 +10,6 @@
 #include "pkg_pubspec/vo/sdk_dependency.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -578,9 +578,7 @@ private:
 };
 
 void reportError(const QString& directory, const QString& error) {
-    const QByteArray lines = (directory + u'\n' + error + u'\n').toUtf8();
-    std::fwrite(lines.constData(), 1, std::size_t(lines.size()), stderr);
-    std::fflush(stderr);
+    pkg_core::toStandardError(directory + u'\n' + error);
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,41 +17,15 @@
 #include "pkg_platform/services/smtp_client.h"
 #include "server_process.h"
 #include "skarvel_test_main.h"
+#include "smtp_relay.h"
 #include "socket_fixtures.h"
-#include "test_certificates.h"
 
 using namespace pkg_platform;
 
 namespace {
 
+// For a web server beside the relay.
 const QString kPython = QStringLiteral("/usr/bin/python3");
-
-using test_certificates::makeAuthority;
-
-bool makeServerCertificate(const QString& folder) {
-    return test_certificates::makeServerCertificate(folder, QStringLiteral("test-ca"));
-}
-
-QJsonObject readJson(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-QString header(const QJsonObject& node, const QString& name) {
-    for (const QJsonValue& entry : node["headers"].toArray()) {
-        if (entry[0].toString().compare(name, Qt::CaseInsensitive) == 0) {
-            return entry[1].toString();
-        }
-    }
-    return QStringLiteral("<absent>");
-}
-
-QByteArray payload(const QJsonObject& node) {
-    return QByteArray::fromBase64(node["payload"].toString().toLatin1());
-}
 
 QByteArray screenshotBytes() {
     QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
@@ -128,34 +100,14 @@ class TestSmtpClient : public QObject {
     Q_OBJECT
 
 private:
-    QString script() const {
-        return qEnvironmentVariable("SKARVEL_TEST_DATA") +
-               QStringLiteral("/pkg_platform/smtp_relay.py");
-    }
-    QString cert(const QString& name) const { return certs_.filePath(name); }
-
-    quint16 startRelay(ServerProcess& relay, const QStringList& options) {
-        return relay.start(kPython, QStringList{script(), "--out", out_->path()} + options,
-                           QStringLiteral("port (\\d+)"));
-    }
+    QString cert(const QString& name) const { return smtp_.cert(name); }
 
     QStringList received() const {
-        return QDir(out_->path()).entryList({QStringLiteral("*.json")}, QDir::Files);
-    }
-
-    // The scripted relay that answers refuseAt's command with answer.
-    quint16 startRefusingRelay(ServerProcess& relay, const QString& refuseAt,
-                               const QString& answer) {
-        return relay.start(kPython,
-                           {qEnvironmentVariable("SKARVEL_TEST_DATA") +
-                                QStringLiteral("/pkg_platform/smtp_refusing_relay.py"),
-                            "--out", out_->path(), "--cert", cert("server.pem"), "--key",
-                            cert("server.key"), "--refuse-at", refuseAt, "--answer", answer},
-                           QStringLiteral("port (\\d+)"));
+        return QDir(smtp_.out()).entryList({QStringLiteral("*.json")}, QDir::Files);
     }
 
     int acceptedByRefusingRelay() const {
-        QFile file(QDir(out_->path()).filePath(QStringLiteral("accepted")));
+        QFile file(QDir(smtp_.out()).filePath(QStringLiteral("accepted")));
         return file.open(QIODevice::ReadOnly) ? static_cast<int>(file.readAll().count('\n')) : 0;
     }
 
@@ -168,22 +120,18 @@ private:
         return reply->isFinished();
     }
 
-    QTemporaryDir certs_;
-    std::unique_ptr<QTemporaryDir> out_;
+    SmtpRelay smtp_;
 
 private slots:
     void initTestCase() {
-        QVERIFY(certs_.isValid());
-        QVERIFY(QFile::exists(kPython));
-        QVERIFY2(QFile::exists(script()), qPrintable(script()));
-        QVERIFY(makeAuthority(certs_.path(), "test-ca"));
-        QVERIFY(makeAuthority(certs_.path(), "other-ca"));
-        QVERIFY(makeServerCertificate(certs_.path()));
+        QVERIFY(QFile::exists(SmtpRelay::python()));
+        QVERIFY2(QFile::exists(SmtpRelay::script()), qPrintable(SmtpRelay::script()));
+        QVERIFY2(smtp_.prepare(), "openssl or the scripted relay is missing");
     }
 
     void init() {
-        out_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(out_->isValid());
+        smtp_.clear();
+        QVERIFY(!smtp_.out().isEmpty());
     }
 
     void receivedMessage_data() {
@@ -207,8 +155,7 @@ private slots:
         QFETCH(MailMessage, message);
         QFETCH(QString, from);
         ServerProcess relay;
-        const quint16 port =
-            startRelay(relay, {"--cert", cert("server.pem"), "--key", cert("server.key")});
+        const quint16 port = smtp_.startRelay(relay, smtp_.tls());
         QVERIFY2(port != 0, qPrintable(relay.errorOutput()));
 
         SmtpClient client;
@@ -225,7 +172,7 @@ private slots:
                  qPrintable(outcomes.first()));
         QCOMPARE(received(), QStringList{"1.json"});
 
-        const QJsonObject record = readJson(QDir(out_->path()).filePath("1.json"));
+        const QJsonObject record = smtp_.record(1);
         QCOMPARE(record["mail_from"].toString(), message.from.address);
         QCOMPARE(
             record["rcpt_tos"].toArray(),
@@ -234,13 +181,14 @@ private slots:
 
         const QJsonObject root = record["message"].toObject();
         QCOMPARE(root["content_type"].toString(), QStringLiteral("multipart/mixed"));
-        QCOMPARE(header(root, "From"), from);
-        QCOMPARE(header(root, "To"), QStringLiteral("feedback@skarvel.test"));
-        QCOMPARE(header(root, "Cc"), QStringLiteral("first@skarvel.test, second@skarvel.test"));
+        QCOMPARE(SmtpRelay::header(root, "From"), from);
+        QCOMPARE(SmtpRelay::header(root, "To"), QStringLiteral("feedback@skarvel.test"));
+        QCOMPARE(SmtpRelay::header(root, "Cc"),
+                 QStringLiteral("first@skarvel.test, second@skarvel.test"));
         QString subject = message.subject;
         subject.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        QCOMPARE(header(root, "Subject"), subject);
-        QCOMPARE(header(root, "Bcc"), QStringLiteral("<absent>"));
+        QCOMPARE(SmtpRelay::header(root, "Subject"), subject);
+        QCOMPARE(SmtpRelay::header(root, "Bcc"), QStringLiteral("<absent>"));
 
         const QJsonArray parts = root["parts"].toArray();
         QCOMPARE(parts.size(), 2);
@@ -249,16 +197,16 @@ private slots:
         const QJsonArray bodies = alternative["parts"].toArray();
         QCOMPARE(bodies.size(), 2);
         QCOMPARE(bodies[0]["content_type"].toString(), QStringLiteral("text/plain"));
-        QCOMPARE(payload(bodies[0].toObject()), message.textBody.toUtf8());
+        QCOMPARE(SmtpRelay::payload(bodies[0].toObject()), message.textBody.toUtf8());
         QCOMPARE(bodies[1]["content_type"].toString(), QStringLiteral("text/html"));
-        QCOMPARE(payload(bodies[1].toObject()), message.htmlBody.toUtf8());
+        QCOMPARE(SmtpRelay::payload(bodies[1].toObject()), message.htmlBody.toUtf8());
 
         const QJsonObject image = parts[1].toObject();
         QCOMPARE(image["content_type"].toString(), QStringLiteral("image/png"));
-        QCOMPARE(header(image, "Content-ID"), QStringLiteral("<screenshot@1.0>"));
-        QCOMPARE(header(image, "Content-Disposition"),
+        QCOMPARE(SmtpRelay::header(image, "Content-ID"), QStringLiteral("<screenshot@1.0>"));
+        QCOMPARE(SmtpRelay::header(image, "Content-Disposition"),
                  QStringLiteral("attachment; filename=\"screenshot.png\""));
-        QCOMPARE(payload(image), screenshotBytes());
+        QCOMPARE(SmtpRelay::payload(image), screenshotBytes());
     }
 
     void failures_data() {
@@ -298,16 +246,17 @@ private slots:
         ServerProcess relay;
         std::unique_ptr<socket_fixtures::Listener> silent;
         quint16 port = 0;
-        const QStringList tls{"--cert", cert("server.pem"), "--key", cert("server.key")};
+        const QStringList tls = smtp_.tls();
         switch (relayKind) {
             case Relay::StartTls:
-                port = startRelay(relay, tls);
+                port = smtp_.startRelay(relay, tls);
                 break;
             case Relay::Plain:
-                port = startRelay(relay, {});
+                port = smtp_.startRelay(relay, {});
                 break;
             case Relay::Refusing:
-                port = startRelay(relay, tls + QStringList{"--refuse", "second@skarvel.test"});
+                port =
+                    smtp_.startRelay(relay, tls + QStringList{"--refuse", "second@skarvel.test"});
                 break;
             case Relay::Silent:
                 silent = std::make_unique<socket_fixtures::Listener>(false);
@@ -317,7 +266,7 @@ private slots:
                 port = socket_fixtures::closedPort();
                 break;
             case Relay::StallsInData:
-                port = startRelay(relay, tls + QStringList{"--stall-data"});
+                port = smtp_.startRelay(relay, tls + QStringList{"--stall-data"});
                 break;
         }
         QVERIFY(port != 0);
@@ -403,7 +352,7 @@ private slots:
         QFETCH(QString, relayAnswer);
         QFETCH(QString, error);
         ServerProcess relay;
-        const quint16 port = startRefusingRelay(relay, refuseAt, answer);
+        const quint16 port = smtp_.startRefusing(relay, refuseAt, answer);
         QVERIFY2(port != 0, qPrintable(relay.errorOutput()));
 
         SmtpClient client;
@@ -425,7 +374,7 @@ private slots:
     // The scripted relay itself delivers when it refuses nothing.
     void scriptedRelayAccepts() {
         ServerProcess relay;
-        const quint16 port = startRefusingRelay(relay, QString(), QString());
+        const quint16 port = smtp_.startRefusing(relay, QString(), QString());
         QVERIFY2(port != 0, qPrintable(relay.errorOutput()));
         SmtpClient client;
         SmtpReply* reply = client.send(
@@ -481,8 +430,7 @@ private slots:
         QFETCH(CaFile, kind);
         QFETCH(QString, reason);
         ServerProcess relay;
-        const quint16 port =
-            startRelay(relay, {"--cert", cert("server.pem"), "--key", cert("server.key")});
+        const quint16 port = smtp_.startRelay(relay, smtp_.tls());
         QVERIFY2(port != 0, qPrintable(relay.errorOutput()));
 
         QTemporaryDir folder;

@@ -35,7 +35,8 @@ const QColor transparent = argb(0x00000000);
 
 const ZMThemeExtension* findSameType(const ZMThemeData& theme, const ZMThemeExtension& like) {
     for (const ZMThemeExtensionPtr& r : theme.extensions) {
-        if (typeid(*r) == typeid(like)) {
+        const ZMThemeExtension& held = *r;
+        if (typeid(held) == typeid(like)) {
             return r.get();
         }
     }

@@ -2,7 +2,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "../pkg_platform/socket_fixtures.h"
+#include "hostile_descriptions.h"
 #include "pkg_core/vo/zm_build_version.h"
 #include "pkg_core_ui/utils/platform_util.h"
 #include "pkg_local_services/services/cpu_architecture_service.h"
@@ -13,6 +13,7 @@
 #include "pkg_widgets/widgets/zm_tooltip.h"
 #include "repository_fixture.h"
 #include "skarvel_test_main.h"
+#include "socket_fixtures.h"
 
 using pkg_core::ZMBuildVersion;
 using pkg_widgets::ZMPubDevVersion;
@@ -126,26 +127,14 @@ private slots:
 
     // The installer is named from the answer's values as they stand, whatever YAML would make
     // of them in a "key: value" line.
-    void installerNamedFromTheAnswersValues_data() {
-        QTest::addColumn<QString>("description");
-        QTest::newRow("colon and blank") << "Support: remote desktop";
-        QTest::newRow("blank and hash") << "Tools #2";
-        QTest::newRow("quotes") << "He said \"hi\"";
-        QTest::newRow("non-ASCII") << "\u00dcn\u00efcode";
-        QTest::newRow("line break") << "line\nbreak";
-        QTest::newRow("leading dash") << "- dash";
-        QTest::newRow("flow list") << "[x]";
-        QTest::newRow("a key of its own") << "x\nname: other";
-        QTest::newRow("final period") << "Tool Suite.";
-    }
+    void installerNamedFromTheAnswersValues_data() { hostile_descriptions::addRows(); }
     void installerNamedFromTheAnswersValues() {
         QFETCH(QString, description);
         const QString package = QStringLiteral("described_%1")
                                     .arg(QTest::currentDataTag())
                                     .replace(QLatin1Char(' '), QLatin1Char('_'));
         repository_.publish(package, QStringLiteral("2.0.0"), description);
-        const QString title =
-            description.endsWith(QLatin1Char('.')) ? description.chopped(1) : description;
+        const QString title = hostile_descriptions::installerTitle(description);
         repository_.addInstallers(package, QStringLiteral("2.0.0"), title);
         auto& cpu = pkg_local_services::CpuArchitectureService::instance();
         const bool arm = cpu.isPresent() &&

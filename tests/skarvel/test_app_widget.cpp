@@ -2,6 +2,7 @@
 #include <QSettings>
 #include <QtTest>
 
+#include "recording_desktop_actions.h"
 #include "catalogue_fixture.h"
 #include "models/download_register.h"
 #include "models/frequently_used_model.h"
@@ -181,6 +182,40 @@ private slots:
         QVERIFY(bar != nullptr);
         QVERIFY(bar->text().startsWith(QStringLiteral("Could not start Tool - numbers: ")));
         QVERIFY(bar->text().contains(reason));
+    }
+
+    // The desktop starts the bundle's program itself, with no arguments; when it cannot, its
+    // reason is shown and the start is not recorded.
+    void startGoesToTheDesktop_data() {
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("started") << "";
+        QTest::newRow("refused") << "Resource temporarily unavailable";
+    }
+    void startGoesToTheDesktop() {
+        QFETCH(QString, refusal);
+        CatalogueFixture fixture;
+        const QString bundle =
+            fixture.add(QStringLiteral("Tool.app"), QStringLiteral("tool"), QStringLiteral("Tool"));
+        RecordingDesktopActions desktop;
+        desktop.launchError = refusal;
+        Host host;
+        auto* tile = new AppWidget(app(QStringLiteral("Tool"), QStringLiteral("tool"), bundle),
+                                   QStringLiteral("Tool"), 1, &host.widget);
+        host.widget.show();
+        QTRY_VERIFY(host.model->isLoaded());
+        QTest::keyClick(tile, Qt::Key_Return);
+        QCOMPARE(desktop.launches.size(), 1);
+        QCOMPARE(desktop.launches.first().program, bundle + QStringLiteral("/Contents/MacOS/tool"));
+        QCOMPARE(desktop.launches.first().arguments, QStringList());
+        auto* bar = pkg_application_scaffold::ZMMessageBar::current(&host.widget);
+        if (refusal.isEmpty()) {
+            QCOMPARE(host.model->get(), QStringList{QStringLiteral("tool")});
+            QVERIFY(bar == nullptr);
+        } else {
+            QVERIFY(host.model->get().isEmpty());
+            QVERIFY(bar != nullptr);
+            QCOMPARE(bar->text(), QStringLiteral("Could not start Tool: ") + refusal);
+        }
     }
 
     // Only a program inside the bundle's Contents/MacOS/ is started, links resolved: neither a

@@ -4,11 +4,11 @@
 #include <QProcess>
 #include <QtTest>
 
-#include "../pkg_platform/socket_fixtures.h"
-#include "../pkg_widgets/repository_fixture.h"
 #include "application/command_line.h"
 #include "catalogue_fixture.h"
+#include "repository_fixture.h"
 #include "skarvel_test_main.h"
+#include "socket_fixtures.h"
 
 using skarvel::CommandLine;
 
@@ -105,6 +105,54 @@ private slots:
         }
     }
 
+    // Before the toolkit starts: its own options are left to it when the window opens, and
+    // count as unknown with a console mode.
+    void parseBeforeToolkit_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("window");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("applications");
+        QTest::newRow("window") << QStringList{} << true << ""
+                                << "";
+        QTest::newRow("toolkit options with values")
+            << QStringList{"-platform",      "offscreen", "--style",          "fusion",
+                           "--applications", "/x",        "-qwindowgeometry", "640x480"}
+            << true << ""
+            << "/x";
+        QTest::newRow("toolkit options with =")
+            << QStringList{"-style=fusion", "--stylesheet=a.qss", "--applications=/y"} << true << ""
+            << "/y";
+        QTest::newRow("toolkit flags")
+            << QStringList{"-reverse", "--widgetcount", "-psn_0_1234"} << true << ""
+            << "";
+        QTest::newRow("a toolkit option's value is not the program's")
+            << QStringList{"-qwindowtitle", "--list"} << true << ""
+            << "";
+        QTest::newRow("unknown option")
+            << QStringList{"--bogus"} << false << "Unknown option 'bogus'."
+            << "";
+        QTest::newRow("unknown option after a toolkit option")
+            << QStringList{"-platform", "xcb", "--bogus"} << false << "Unknown option 'bogus'."
+            << "";
+        QTest::newRow("toolkit option with --list")
+            << QStringList{"--list", "-platform", "offscreen"} << false
+            << "Unknown option 'platform'."
+            << "";
+        QTest::newRow("list") << QStringList{"--list", "--applications", "/z"} << false << ""
+                              << "/z";
+    }
+    void parseBeforeToolkit() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, window);
+        QFETCH(QString, error);
+        QFETCH(QString, applications);
+        const CommandLine line =
+            CommandLine::parseBeforeToolkit(QStringList{"skarvel"} + arguments);
+        QCOMPARE(line.wantsWindow(), window);
+        QCOMPARE(line.error, error);
+        QCOMPARE(line.applications, applications);
+    }
+
     void timeoutOption_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("timeoutMs");  // -1: refused
@@ -188,6 +236,16 @@ private slots:
             << "skarvel: Cannot read " + loop() + ": Too many levels of symbolic links\n";
         QTest::newRow("unknown option")
             << QStringList{"--list", "--bogus"} << 2 << "Unknown option 'bogus'";
+        // Without a console mode as well: the line is read before the toolkit wants a display.
+        QTest::newRow("unknown option without a console mode")
+            << QStringList{"--bogus"} << 2
+            << "skarvel: Unknown option 'bogus'.\nTry 'skarvel --help'.\n";
+        QTest::newRow("unknown option after a toolkit option")
+            << QStringList{"-platform", "offscreen", "--bogus"} << 2 << "Unknown option 'bogus'";
+        QTest::newRow("stray argument without a console mode")
+            << QStringList{"here"} << 2 << "Unexpected argument 'here'";
+        QTest::newRow("toolkit option with a console mode")
+            << QStringList{"--list", "-style", "fusion"} << 2 << "Unknown option 'style'";
     }
 
     void failures() {

@@ -15,20 +15,21 @@
 #include <memory>
 #include <stdexcept>
 
-#include "../pkg_platform/socket_fixtures.h"
-#include "../pkg_widgets/repository_fixture.h"
+#include "recording_desktop_actions.h"
+#include "hostile_descriptions.h"
 #include "models/download_model.h"
 #include "models/download_register.h"
 #include "pkg_application_scaffold/widgets/zm_message_bar.h"
 #include "pkg_core/filesystem/zm_paths.h"
 #include "pkg_core/logging/zm_log_ring.h"
-#include "pkg_core_ui/utils/zm_file_open.h"
 #include "pkg_local_services/services/cpu_architecture_service.h"
 #include "pkg_platform/services/http_client.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "pkg_widgets/widgets/zm_circular_progress_indicator.h"
 #include "pkg_widgets/widgets/zm_icon_button.h"
+#include "repository_fixture.h"
 #include "skarvel_test_main.h"
+#include "socket_fixtures.h"
 #include "vo/app_info.h"
 #include "widgets/download_button.h"
 #include "widgets/download_widget.h"
@@ -183,7 +184,7 @@ class TestDownload : public QObject {
     RepositoryFixture repository_;
     QTemporaryDir workingFolder_;
     QTemporaryDir tools_;
-    QStringList opened_;
+    RecordingDesktopActions desktop_;
 
     // A fake uname on PATH that reports machine.
     void machine(const QString& machine) {
@@ -208,15 +209,15 @@ private slots:
         qputenv("PATH", (tools_.path() + ":" + qgetenv("PATH")).toUtf8());
         QVERIFY(QDir().mkpath(downloads()));
         pkg_core::ZMPaths::resetForTesting();
-        pkg_core_ui::ZMFileOpen::setOpener([this](const QString& path) {
-            opened_ << path;
-            return true;
-        });
         pkg_core::ZMLogRing::captureQtMessages();
     }
 
     void init() {
-        opened_.clear();
+        desktop_.opens = true;
+        desktop_.opened.clear();
+        desktop_.revealed.clear();
+        desktop_.quarantined.clear();
+        desktop_.agents.clear();
         QDir(downloads()).removeRecursively();
         QDir().mkpath(downloads());
         machine(QStringLiteral("x86_64"));
@@ -241,7 +242,10 @@ private slots:
         QCOMPARE(outcome.error, QString());
         QCOMPARE(outcome.path, QDir(downloads()).filePath(fileName));
         QCOMPARE(readFile(outcome.path), kInstaller);
-        QCOMPARE(opened_, QStringList{outcome.path});
+        QCOMPARE(desktop_.opened, QStringList{outcome.path});
+        // Marked for the system's check, as this program's download.
+        QCOMPARE(desktop_.quarantined, QStringList{outcome.path});
+        QCOMPARE(desktop_.agents, QStringList{QStringLiteral("Skarvel")});
         QCOMPARE(tile.widget->model().progress(), 0.0);
         QTRY_VERIFY(tile.button->button()->isVisibleTo(tile.button));
         QVERIFY(!tile.button->indicator()->isVisibleTo(tile.button));
@@ -331,7 +335,7 @@ private slots:
         QCOMPARE(page.barText(), outcome.message);
         QCOMPARE(readFile(usersFile), kUsersFile);
         QCOMPARE(downloadsListing(), QStringList{installer});
-        QVERIFY(opened_.isEmpty());
+        QVERIFY(desktop_.opened.isEmpty());
         QTRY_VERIFY(tile.button->button()->isVisibleTo(tile.button));
     }
 
@@ -348,7 +352,7 @@ private slots:
         QCOMPARE(outcome.kind, FailureKind::none);
         QCOMPARE(outcome.path, target());
         QCOMPARE(readFile(target()), kInstaller);
-        QCOMPARE(opened_, QStringList{target()});
+        QCOMPARE(desktop_.opened, QStringList{target()});
     }
 
     // A transfer that fails after the confirmation leaves the user's file as it was.
@@ -373,7 +377,7 @@ private slots:
         QVERIFY(!outcome.error.isEmpty());
         QCOMPARE(readFile(target()), kUsersFile);
         QCOMPARE(QDir(downloads()).entryList(QDir::Files), QStringList{kFileName});
-        QVERIFY(opened_.isEmpty());
+        QVERIFY(desktop_.opened.isEmpty());
     }
 
     // A transfer cut short keeps what arrived for the next click, which continues it with a
@@ -457,7 +461,7 @@ private slots:
         QCOMPARE(outcome.kind, FailureKind::none);
         QCOMPARE(outcome.path, QDir(downloads()).filePath(fileName));
         QCOMPARE(readFile(outcome.path), kInstaller);
-        QCOMPARE(opened_, QStringList{outcome.path});
+        QCOMPARE(desktop_.opened, QStringList{outcome.path});
         QCOMPARE(downloadsListing(), QStringList{fileName});
         // Where "../../" from the Downloads folder would have put it.
         const QString escaped = QDir::cleanPath(downloads() + QStringLiteral("/../../") + fileName);
@@ -485,22 +489,11 @@ private slots:
     }
     void outcomeMessage() {
         QFETCH(bool, opens);
-        pkg_core_ui::ZMFileOpen::setOpener([this, opens](const QString& path) {
-            opened_ << path;
-            return opens;
-        });
-        QStringList revealed;
-        DownloadModel::setRevealer([&revealed](const QString& path) {
-            revealed << path;
-            return true;
-        });
+        desktop_.opens = opens;
         Tile tile(QStringLiteral("2.1.0+5"));
         const DownloadOutcome outcome = tile.download();
-        pkg_core_ui::ZMFileOpen::setOpener([this](const QString& p) {
-            opened_ << p;
-            return true;
-        });
-        QCOMPARE(opened_, QStringList{outcome.path});
+        desktop_.opens = true;
+        QCOMPARE(desktop_.opened, QStringList{outcome.path});
         QCOMPARE(outcome.kind, FailureKind::none);
         auto* bar = pkg_application_scaffold::ZMMessageBar::current(tile.page->widget.window());
         QVERIFY(bar != nullptr);
@@ -518,8 +511,7 @@ private slots:
         QVERIFY(bar->actionButton() != nullptr);
         QCOMPARE(bar->actionButton()->text(), QStringLiteral("Show in folder"));
         bar->actionButton()->click();
-        DownloadModel::setRevealer({});
-        QCOMPARE(revealed, QStringList{outcome.path});
+        QCOMPARE(desktop_.revealed, QStringList{outcome.path});
     }
 
     // The installer query's checksum in either case is checked; a malformed one stops the
@@ -557,13 +549,13 @@ private slots:
         if (kind == FailureKind::none) {
             QCOMPARE(outcome.error, QString());
             QCOMPARE(readFile(target()), kInstaller);
-            QCOMPARE(opened_, QStringList{target()});
+            QCOMPARE(desktop_.opened, QStringList{target()});
         } else {
             QVERIFY2(outcome.error.contains(error), qPrintable(outcome.error));
             QVERIFY(outcome.path.isEmpty());
             QCOMPARE(readFile(target()), kUsersFile);
             QCOMPARE(downloadsListing(), QStringList{kFileName});
-            QVERIFY(opened_.isEmpty());
+            QVERIFY(desktop_.opened.isEmpty());
         }
     }
 
@@ -623,7 +615,7 @@ private slots:
         QVERIFY(downloadsListing().isEmpty());
         QTRY_VERIFY(tile.button->button()->isVisible());
         QCOMPARE(page.barText(), QStringLiteral("Download cancelled"));
-        QVERIFY(opened_.isEmpty());
+        QVERIFY(desktop_.opened.isEmpty());
     }
 
     // A cancel while the repository is still being asked ends it there: nothing is written.
@@ -645,7 +637,7 @@ private slots:
         QCOMPARE(outcome.message, QStringLiteral("Download cancelled"));
         QCOMPARE(readFile(target()), kUsersFile);
         QCOMPARE(downloadsListing(), QStringList{kFileName});
-        QVERIFY(opened_.isEmpty());
+        QVERIFY(desktop_.opened.isEmpty());
     }
 
     // The button asks the page's register, which asks its own repository; the download is
@@ -783,27 +775,16 @@ private slots:
 
     // The installed application's values name the installer as they stand; no YAML reading
     // in between changes or refuses them.
-    void installerNamedFromValues_data() {
-        QTest::addColumn<QString>("description");
-        QTest::newRow("colon and blank") << "Support: remote desktop";
-        QTest::newRow("blank and hash") << "Tools #2";
-        QTest::newRow("quotes") << "He said \"hi\"";
-        QTest::newRow("non-ASCII") << "\u00dcn\u00efcode";
-        QTest::newRow("line break") << "line\nbreak";
-        QTest::newRow("leading dash") << "- dash";
-        QTest::newRow("flow list") << "[x]";
-        QTest::newRow("YAML null") << "null";
-        QTest::newRow("a number") << "12";
-    }
+    void installerNamedFromValues_data() { hostile_descriptions::addRows(); }
     void installerNamedFromValues() {
         QFETCH(QString, description);
         const AppInfo app = toolSuite(description);
         const QString version = QStringLiteral("2.1.0+5");
-        QCOMPARE(DownloadModel::installerFileName(app, version),
-                 description + " Installer-2.1.0+5.dmg");
+        const QString title = hostile_descriptions::installerTitle(description);
+        QCOMPARE(DownloadModel::installerFileName(app, version), title + " Installer-2.1.0+5.dmg");
         machine(QStringLiteral("arm64"));
         QCOMPARE(DownloadModel::installerFileName(app, version),
-                 description + " Installer (arm64)-2.1.0+5.dmg");
+                 title + " Installer (arm64)-2.1.0+5.dmg");
     }
 
     void installerNameNeedsAVersion() {
@@ -855,7 +836,9 @@ private slots:
         const DownloadOutcome outcome = tile.download();
         QCOMPARE(outcome.kind, FailureKind::none);
         QCOMPARE(readFile(outcome.path), kInstaller);
-        QVERIFY(opened_.isEmpty());
+        QVERIFY(desktop_.opened.isEmpty());
+        // Kept without being opened, it is marked all the same.
+        QCOMPARE(desktop_.quarantined, QStringList{outcome.path});
         QCOMPARE(outcome.message,
                  QStringLiteral("Downloaded to %1 but not opened: it came over an unencrypted "
                                 "connection.")
@@ -863,10 +846,7 @@ private slots:
         QCOMPARE(page.barText(), outcome.message);
     }
 
-    void cleanupTestCase() {
-        repository_.stop();
-        pkg_core_ui::ZMFileOpen::setOpener({});
-    }
+    void cleanupTestCase() { repository_.stop(); }
 };
 
 SKARVEL_TEST_MAIN(TestDownload)

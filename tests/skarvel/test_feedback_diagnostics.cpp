@@ -180,7 +180,7 @@ private slots:
         ZMProvider<ZMBuildVersion>::provide(&window, [](QObject*) { return kVersion; });
         auto* app = new QWidget;
         auto* button = new skarvel::FeedbackButton(
-            [&](QWidget*, const pkg_feedback::UserFeedback& feedback) {
+            [&](const pkg_feedback::UserFeedback& feedback) {
                 mailer.send(
                     kVersion, feedback.text, feedback.screenshot,
                     [&](const FeedbackMailer::Outcome& outcome) { outcomes << outcome; },
@@ -301,7 +301,7 @@ private slots:
         ZMProvider<ZMBuildVersion>::provide(&window, [](QObject*) { return kVersion; });
         auto* app = new QWidget;
         auto* button = new skarvel::FeedbackButton(
-            [&](QWidget*, const pkg_feedback::UserFeedback& feedback) {
+            [&](const pkg_feedback::UserFeedback& feedback) {
                 mailer.send(
                     kVersion, feedback.text, feedback.screenshot,
                     [&](const FeedbackMailer::Outcome& outcome) { outcomes << outcome; },

@@ -7,8 +7,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
-#include "../pkg_platform/socket_fixtures.h"
-#include "../pkg_widgets/repository_fixture.h"
+#include "recording_desktop_actions.h"
 #include "application/application_impl.h"
 #include "application/startup.h"
 #include "application/window_geometry.h"
@@ -19,7 +18,6 @@
 #include "pages/my_page.h"
 #include "pkg_core/vo/zm_build_version.h"
 #include "pkg_core_ui/preferences/zm_preferences.h"
-#include "pkg_core_ui/utils/zm_file_open.h"
 #include "pkg_dark_mode/widgets/zm_dark_mode_toggle_button.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "pkg_widgets/common/zm_pub_dev_version.h"
@@ -31,7 +29,9 @@
 #include "pkg_widgets/widgets/zm_text.h"
 #include "pkg_widgets/widgets/zm_text_input.h"
 #include "pkg_widgets/widgets/zm_tooltip.h"
+#include "repository_fixture.h"
 #include "skarvel_test_main.h"
+#include "socket_fixtures.h"
 #include "widgets/app_widget.h"
 #include "widgets/catalogue_section.h"
 #include "widgets/download_button.h"
@@ -326,11 +326,8 @@ private slots:
         // The installer of this machine's processor.
         const QStringList files{QStringLiteral("Viewer - photos Installer-3.0.0.dmg"),
                                 QStringLiteral("Viewer - photos Installer (arm64)-3.0.0.dmg")};
-        QStringList opened;
-        pkg_core_ui::ZMFileOpen::setOpener([&opened](const QString& path) {
-            opened << path;
-            return true;
-        });
+        RecordingDesktopActions desktop;
+        const QStringList& opened = desktop.opened;
         addDefaultApplications();
         start();
         CatalogueSection* viewer = page()->section(QStringLiteral("Viewer"));
@@ -368,7 +365,6 @@ private slots:
         QVERIFY(model.isBusy());
 
         QVERIFY(finished.wait(30000));
-        pkg_core_ui::ZMFileOpen::setOpener({});
         const auto outcome = finished.at(0).at(0).value<skarvel::DownloadOutcome>();
         QCOMPARE(outcome.kind, pkg_platform::FailureKind::none);
         QCOMPARE(outcome.error, QString());

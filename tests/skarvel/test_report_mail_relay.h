@@ -2,63 +2,35 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
-
-#include "../pkg_platform/server_process.h"
-#include "../pkg_platform/socket_fixtures.h"
 #include "pkg_platform/services/smtp_client.h"
 #include "pkg_platform/vo/smtp_settings.h"
+#include "smtp_relay.h"
+#include "socket_fixtures.h"
 #include "vo/feedback_data.h"
 
-// The local STARTTLS relay of the pkg_platform tests (aiosmtpd), with a test authority and
-// a second authority the relay's certificate does not come from. Every received mail is a
-// JSON record of its envelope and MIME tree in the output folder.
-class ReportMailRelay {
+// The shared SMTP relay (SmtpRelay) as the program's mail tests use it: their addresses, the
+// settings and dart_zm.env that reach it, and a way to know when it has taken everything.
+class ReportMailRelay : public SmtpRelay {
 public:
     enum class Kind { StartTls, Plain, Refusing };
 
-    // Makes the certificates; false when openssl or the relay's python is missing.
-    bool prepare() {
-        return certs_.isValid() && QFile::exists(python()) && QFile::exists(script()) &&
-               makeAuthority("test-ca") && makeAuthority("other-ca") && makeServerCertificate();
-    }
-
-    // A fresh, empty output folder.
-    void clear() { out_ = std::make_unique<QTemporaryDir>(); }
-
     // Starts a relay on port (0: a free one); the port, 0 when it did not come up.
     quint16 start(ServerProcess& relay, Kind kind = Kind::StartTls, quint16 port = 0) {
-        QStringList arguments{script(), "--out", out_->path()};
+        QStringList options;
         if (kind != Kind::Plain) {
-            arguments << "--cert" << cert("server.pem") << "--key" << cert("server.key");
+            options << tls();
         }
         if (kind == Kind::Refusing) {
-            arguments << "--refuse"
-                      << "second@skarvel.test";
+            options << "--refuse"
+                    << "second@skarvel.test";
         }
         if (port != 0) {
-            arguments << "--port" << QString::number(port);
+            options << "--port" << QString::number(port);
         }
-        return relay.start(python(), arguments, QStringLiteral("port (\\d+)"));
-    }
-
-    // The scripted relay (smtp_refusing_relay.py) that answers the command of stage
-    // ("greeting", "starttls", "rcpt", ...) with answer, Python escapes decoded; it refuses
-    // nothing with an empty stage. The port, 0 when it did not come up.
-    quint16 startRefusing(ServerProcess& relay, const QString& stage, const QString& answer) {
-        return relay.start(python(),
-                           {qEnvironmentVariable("SKARVEL_TEST_DATA") +
-                                QStringLiteral("/pkg_platform/smtp_refusing_relay.py"),
-                            "--out", out_->path(), "--cert", cert("server.pem"), "--key",
-                            cert("server.key"), "--refuse-at", stage, "--answer", answer},
-                           QStringLiteral("port (\\d+)"));
+        return startRelay(relay, options);
     }
 
     pkg_platform::SmtpSettings settings(quint16 port, const QString& authority = "test-ca.pem",
@@ -96,14 +68,10 @@ public:
     // The records received so far, in order; the marker of settle() is left out.
     QList<QJsonObject> received() const {
         QList<QJsonObject> records;
-        QDir dir(out_->path());
-        for (int n = 1; QFile::exists(dir.filePath(QString::number(n) + ".json")); ++n) {
-            QFile file(dir.filePath(QString::number(n) + ".json"));
-            if (file.open(QIODevice::ReadOnly)) {
-                const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
-                if (header(record["message"].toObject(), "Subject") != markerSubject()) {
-                    records << record;
-                }
+        for (int n = 1; QFile::exists(QDir(out()).filePath(QString::number(n) + ".json")); ++n) {
+            const QJsonObject record = this->record(n);
+            if (header(record["message"].toObject(), "Subject") != markerSubject()) {
+                records << record;
             }
         }
         return records;
@@ -111,7 +79,7 @@ public:
 
     // Mail transactions the relay has under way now; -1 before it has started.
     int openSessions() const {
-        QFile file(QDir(out_->path()).filePath(QStringLiteral("sessions")));
+        QFile file(QDir(out()).filePath(QStringLiteral("sessions")));
         return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : -1;
     }
 
@@ -135,57 +103,6 @@ public:
     }
     int receivedCount() const { return static_cast<int>(received().size()); }
 
-    static QString header(const QJsonObject& node, const QString& name) {
-        for (const QJsonValue& entry : node["headers"].toArray()) {
-            if (entry[0].toString().compare(name, Qt::CaseInsensitive) == 0) {
-                return entry[1].toString();
-            }
-        }
-        return QStringLiteral("<absent>");
-    }
-
-    static QByteArray payload(const QJsonValue& node) {
-        return QByteArray::fromBase64(node["payload"].toString().toLatin1());
-    }
-
 private:
     static QString markerSubject() { return QStringLiteral("relay idle marker"); }
-    static QString python() { return QStringLiteral("/usr/bin/python3"); }
-    static QString script() {
-        return qEnvironmentVariable("SKARVEL_TEST_DATA") +
-               QStringLiteral("/pkg_platform/smtp_relay.py");
-    }
-    QString cert(const QString& name) const { return certs_.filePath(name); }
-
-    bool openssl(const QStringList& arguments) {
-        QProcess process;
-        process.setWorkingDirectory(certs_.path());
-        process.start(QStringLiteral("openssl"), arguments);
-        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
-    }
-
-    bool makeAuthority(const QString& name) {
-        return openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                        "-nodes", "-keyout", name + ".key", "-out", name + ".pem", "-days", "2",
-                        "-subj", "/CN=" + name});
-    }
-
-    bool makeServerCertificate() {
-        QFile ext(cert("server.ext"));
-        if (!ext.open(QIODevice::WriteOnly)) {
-            return false;
-        }
-        ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n");
-        ext.close();
-        return openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                        "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj",
-                        "/CN=localhost"}) &&
-               openssl({"x509", "-req", "-in", "server.csr", "-CA", "test-ca.pem", "-CAkey",
-                        "test-ca.key", "-CAcreateserial", "-out", "server.pem", "-days", "2",
-                        "-extfile", "server.ext"});
-    }
-
-    QTemporaryDir certs_;
-    std::unique_ptr<QTemporaryDir> out_ = std::make_unique<QTemporaryDir>();
 };

@@ -8,14 +8,13 @@
 #include <iterator>
 #include <memory>
 
-#include "../pkg_widgets/repository_fixture.h"
+#include "recording_desktop_actions.h"
 #include "application/application_impl.h"
 #include "application/startup.h"
 #include "catalogue_fixture.h"
 #include "models/download_model.h"
 #include "pages/my_page.h"
 #include "pkg_core/filesystem/zm_paths.h"
-#include "pkg_core_ui/utils/zm_file_open.h"
 #include "pkg_local_services/services/cpu_architecture_service.h"
 #include "pkg_widgets/common/zm_pub_dev_version.h"
 #include "pkg_widgets/common/zm_theme_bridge.h"
@@ -23,6 +22,7 @@
 #include "pkg_widgets/widgets/blink_text.h"
 #include "pkg_widgets/widgets/zm_circular_progress_indicator.h"
 #include "pkg_widgets/widgets/zm_icon_button.h"
+#include "repository_fixture.h"
 #include "skarvel_test_main.h"
 #include "widgets/app_widget.h"
 #include "widgets/catalogue_section.h"
@@ -73,7 +73,7 @@ class TestTileUpdates : public QObject {
     skarvel::ApplicationImpl application_;
     CatalogueFixture fixture_;
     std::unique_ptr<QWidget> window_;
-    QStringList opened_;
+    RecordingDesktopActions desktop_;
 
     MyPage* page() const { return window_->findChild<MyPage*>(); }
 
@@ -117,10 +117,6 @@ private slots:
 
         QVERIFY(QDir().mkpath(downloads()));
         pkg_core::ZMPaths::resetForTesting();
-        pkg_core_ui::ZMFileOpen::setOpener([this](const QString& path) {
-            opened_ << path;
-            return true;
-        });
         ZMPubDevVersion::setCheckDelayMs(0);
 
         skarvel::setApplicationIdentity();
@@ -143,7 +139,6 @@ private slots:
     void cleanupTestCase() {
         window_.reset();
         repository_.stop();
-        pkg_core_ui::ZMFileOpen::setOpener({});
         ZMPubDevVersion::setCheckDelayMs(5000);
     }
 
@@ -201,7 +196,7 @@ private slots:
         QVERIFY(!button->indicator()->isVisible());
         QVERIFY(!button->percentLabel()->isVisible());
         QCOMPARE(readFile(target), kInstaller);
-        QCOMPARE(opened_, QStringList{target});
+        QCOMPARE(desktop_.opened, QStringList{target});
         // The percentage grew step by step while the bytes came.
         QList<int> underWay;
         for (const QString& text : std::as_const(shown)) {

@@ -1,6 +1,6 @@
 #include "pkg_core_ui/errors/zm_error_hook.h"
 
-#include <cstdio>
+#include "pkg_core/logging/zm_console_output.h"
 
 namespace pkg_core_ui {
 
@@ -11,8 +11,8 @@ ZMErrorHook::Handler& currentHandler() {
 }
 
 void dumpToStandardError(const ZMErrorDetails& details) {
-    std::fprintf(stderr, "%s\n%s\n", details.exception.toUtf8().constData(),
-                 details.stackTrace.value_or(QStringLiteral("null")).toUtf8().constData());
+    pkg_core::toStandardError(details.exception + u'\n' +
+                              details.stackTrace.value_or(QStringLiteral("null")));
 }
 }  // namespace
 
@@ -37,7 +37,7 @@ void ZMErrorHook::report(const ZMErrorDetails& details) {
             handler(details);
             return;
         } catch (...) {
-            std::fputs("The error handler failed.\n", stderr);
+            pkg_core::toStandardError(QStringLiteral("The error handler failed."));
         }
     }
     dumpToStandardError(details);

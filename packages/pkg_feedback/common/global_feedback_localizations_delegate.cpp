@@ -1,7 +1,6 @@
 #include "pkg_feedback/common/global_feedback_localizations_delegate.h"
 
-#include <QDebug>
-
+#include "pkg_core/logging/zm_console_output.h"
 #include "pkg_feedback/common/feedback_translations.h"
 
 namespace pkg_feedback {
@@ -53,10 +52,9 @@ const FeedbackLocalizations* GlobalFeedbackLocalizationsDelegate::find(const QSt
 
 bool GlobalFeedbackLocalizationsDelegate::isSupported(const QLocale& locale) const {
     if (find(localeKey(locale)) == nullptr) {
-        qDebug().noquote() << QStringLiteral(
-                                  "The locale %1 is not supported, falling back to english "
-                                  "translations")
-                                  .arg(locale.name());
+        pkg_core::toDeveloperConsole(
+            QStringLiteral("The locale %1 is not supported, falling back to english translations")
+                .arg(locale.name()));
     }
     return true;
 }

@@ -8,8 +8,8 @@ namespace pkg_feedback {
 
 // Writes an image as a standard 8-bit RGBA PNG, built for speed over size: no row filter, a
 // low deflate level, and a large image deflated in two bands on two cores (zlib; the PNG
-// container is a few fixed bytes). Qt's own writer lets libpng try every filter on every row
-// and is several times slower on a 3x screenshot for a file only a third smaller.
+// container is a few fixed bytes). Qt's own writer tries every filter on every row and is
+// several times slower on a 3x screenshot for a file only a third smaller.
 class PngWriter {
 public:
     // zlib's levels: 1 is the fastest.

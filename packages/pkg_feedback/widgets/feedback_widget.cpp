@@ -2,25 +2,19 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFutureWatcher>
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QPromise>
-#include <QTimer>
-
-#include <memory>
 
 #include "pkg_feedback/common/feedback_theme.h"
-#include "pkg_feedback/exceptions/feedback_exception.h"
 #include "pkg_feedback/interfaces/feedback_localizations.h"
 #include "pkg_feedback/models/draggable_sheet_controller.h"
 #include "pkg_feedback/models/feedback_animation.h"
 #include "pkg_feedback/models/feedback_controller.h"
 #include "pkg_feedback/models/observable_double.h"
 #include "pkg_feedback/models/painter_controller.h"
+#include "pkg_feedback/services/feedback_submission.h"
 #include "pkg_feedback/services/screenshot_controller.h"
 #include "pkg_feedback/widgets/controls_column.h"
-#include "pkg_feedback/widgets/diagnostics_consent.h"
 #include "pkg_feedback/widgets/feedback_bottom_sheet.h"
 #include "pkg_feedback/widgets/paint_on_child.h"
 #include "pkg_feedback/widgets/pass_through_sizes.h"
@@ -31,26 +25,7 @@ namespace pkg_feedback {
 
 namespace {
 
-constexpr int kSubmitDelayMs = 200;
 constexpr double kColumnPadding = 8.0;
-
-// Calls then(future) on the UI thread once future has finished.
-template <typename T, typename F>
-void whenFinished(QObject* context, const QFuture<T>& future, F then) {
-    auto* watcher = new QFutureWatcher<T>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
-                     [watcher, then = std::move(then)]() mutable {
-                         const QFuture<T> done = watcher->future();
-                         watcher->deleteLater();
-                         then(done);
-                     });
-    watcher->setFuture(future);
-}
-
-void fail(QPromise<void>& promise, std::exception_ptr error) {
-    promise.setException(error);
-    promise.finish();
-}
 
 Qt::LayoutDirection textDirection() {
     return FeedbackLocalizations::overlayLocale().textDirection();
@@ -85,6 +60,20 @@ FeedbackWidget::FeedbackWidget(QWidget* child, FeedbackController* controller, Q
         connect(theme, &FeedbackTheme::changed, this, [this] { applyTheme(); });
     }
     backHandler_ = BackButtonInterceptor::add([this] { return backButtonIntercept(); });
+
+    FeedbackSubmission::Steps steps;
+    steps.receiver = [this] {
+        return controller_ ? controller_->onFeedback() : FeedbackController::FeedbackCallback();
+    };
+    steps.dropFocus = [this] { hideKeyboard(); };
+    steps.capture = [this] { return screenshotController_->capture(pixelRatio_); };
+    steps.close = [this] {
+        if (controller_) {
+            controller_->hide();
+        }
+        painterController_->clear();
+    };
+    submission_ = new FeedbackSubmission(std::move(steps), this);
 }
 
 FeedbackWidget::~FeedbackWidget() {
@@ -307,50 +296,7 @@ bool FeedbackWidget::backButtonIntercept() {
 }
 
 QFuture<void> FeedbackWidget::onSubmit(const QString& text, const QVariantMap& extras) {
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QFuture<void> future = promise->future();
-
-    const FeedbackController::FeedbackCallback onFeedback =
-        controller_ ? controller_->onFeedback() : FeedbackController::FeedbackCallback();
-    if (!onFeedback) {
-        fail(*promise, std::make_exception_ptr(FeedbackException(
-                           QStringLiteral("No onFeedback: the overlay opens only with show"))));
-        return future;
-    }
-    // The system details the sheet showed, when the user agreed to send them.
-    std::optional<QString> diagnostics;
-    if (const QVariant attached = extras.value(kDiagnosticsExtra); attached.isValid()) {
-        diagnostics = attached.toString();
-    }
-    hideKeyboard();
-    QTimer::singleShot(kSubmitDelayMs, this, [this, promise, onFeedback, text, diagnostics] {
-        whenFinished(
-            this, screenshotController_->capture(pixelRatio_),
-            [this, promise, onFeedback, text, diagnostics](const QFuture<QByteArray>& shot) {
-                QFuture<void> delivered;
-                try {
-                    delivered = onFeedback(UserFeedback{text, shot.result(), diagnostics});
-                } catch (...) {
-                    fail(*promise, std::current_exception());
-                    return;
-                }
-                whenFinished(this, delivered, [this, promise](QFuture<void> done) {
-                    try {
-                        done.waitForFinished();
-                    } catch (...) {
-                        fail(*promise, std::current_exception());
-                        return;
-                    }
-                    if (controller_) {
-                        controller_->hide();
-                    }
-                    painterController_->clear();
-                    promise->finish();
-                });
-            });
-    });
-    return future;
+    return submission_->submit(text, extras);
 }
 
 QSize FeedbackWidget::sizeHint() const {

@@ -20,6 +20,7 @@ class ControlsColumn;
 class FeedbackAnimation;
 class FeedbackBottomSheet;
 class FeedbackController;
+class FeedbackSubmission;
 class ObservableDouble;
 class PaintOnChild;
 class PainterController;
@@ -27,10 +28,11 @@ class ScaledApplicationHost;
 class Screenshot;
 class ScreenshotController;
 
-// The working part of the overlay: the captured area around the application, the drawing,
-// the open and close animation, the layout of screenshot, control column and sheet, the
-// modes, the submit sequence and the overlay's back-request handler. FeedbackOverlay makes
-// one and hands it its fields on every rebuild.
+// The overlay's working surface: the application under its drawing, with the controls
+// column and the sheet around it, laid out for each frame of the open and close animation
+// and for the current mode. Its controls act on the drawing and the mode; Back undoes or
+// closes. The sheet's submit goes to FeedbackSubmission with this surface's steps.
+// FeedbackOverlay makes one and hands it its fields on every rebuild.
 class FeedbackWidget : public QWidget {
     Q_OBJECT
 
@@ -67,11 +69,9 @@ public:
     // The layout of the current frame.
     const FeedbackLayoutDelegate::Result& currentLayout() const { return layout_; }
 
-    // The sheet's submit: drops the keyboard focus, waits 200 ms, captures the application
-    // area, hands text and PNG to the controller's onFeedback and waits for it; then closes
-    // the overlay and clears the drawing. A failing step ends the sequence there, with the
-    // overlay open; the future fails with that step's error. Of `extras` only the system
-    // details under kDiagnosticsExtra (DiagnosticsConsent) are read; they go with the feedback.
+    // The sheet's submit (FeedbackSubmission::submit): the controller's onFeedback receives
+    // the text and the captured area; the overlay closes and the drawing clears once it is
+    // done.
     QFuture<void> onSubmit(const QString& text, const QVariantMap& extras = {});
 
     // The overlay's back-request handler: in draw mode while open, undoes the last stroke, or
@@ -105,6 +105,7 @@ private:
     QPointer<FeedbackController> controller_;
     PainterController* painterController_ = nullptr;
     ScreenshotController* screenshotController_;
+    FeedbackSubmission* submission_ = nullptr;
     FeedbackAnimation* animation_;
     ObservableDouble* sheetProgress_;
     PaintOnChild* paintOnChild_;

@@ -1,8 +1,8 @@
 // libcurl is loaded on the first call into it, not when the program starts: with its
 // TLS, SSH, LDAP, Kerberos and IDN libraries it is about 28 shared libraries, a large part
 // of the dynamic loader's work at start-up, and the first request is seconds away (or
-// never made). The functions below are the part of libcurl's interface this package uses;
-// each resolves the real one once and forwards to it.
+// never made). The functions of libcurl this package uses are listed in curl_functions.h;
+// each is defined below and forwards to the real one, resolved once.
 #include <curl/curl.h>
 
 #include <QCoreApplication>
@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "pkg_platform/common/curl_functions.h"
 #include "pkg_platform/common/curl_library.h"
 
 // curl.h may name these as macros; here they are defined.
@@ -29,32 +30,9 @@ namespace pkg_platform::detail {
 namespace {
 
 struct CurlApi {
-    decltype(&::curl_version_info) version_info;
-    decltype(&::curl_global_init) global_init;
-    decltype(&::curl_global_cleanup) global_cleanup;
-    decltype(&::curl_easy_init) easy_init;
-    decltype(&::curl_easy_setopt) easy_setopt;
-    decltype(&::curl_easy_getinfo) easy_getinfo;
-    decltype(&::curl_easy_cleanup) easy_cleanup;
-    decltype(&::curl_easy_strerror) easy_strerror;
-    decltype(&::curl_slist_append) slist_append;
-    decltype(&::curl_slist_free_all) slist_free_all;
-    decltype(&::curl_mime_init) mime_init;
-    decltype(&::curl_mime_free) mime_free;
-    decltype(&::curl_mime_addpart) mime_addpart;
-    decltype(&::curl_mime_data) mime_data;
-    decltype(&::curl_mime_encoder) mime_encoder;
-    decltype(&::curl_mime_headers) mime_headers;
-    decltype(&::curl_mime_subparts) mime_subparts;
-    decltype(&::curl_mime_type) mime_type;
-    decltype(&::curl_multi_init) multi_init;
-    decltype(&::curl_multi_cleanup) multi_cleanup;
-    decltype(&::curl_multi_add_handle) multi_add_handle;
-    decltype(&::curl_multi_remove_handle) multi_remove_handle;
-    decltype(&::curl_multi_perform) multi_perform;
-    decltype(&::curl_multi_poll) multi_poll;
-    decltype(&::curl_multi_wakeup) multi_wakeup;
-    decltype(&::curl_multi_info_read) multi_info_read;
+#define SKARVEL_CURL_POINTER(name, ...) decltype(&::curl_##name) name;
+    SKARVEL_CURL_FUNCTIONS(SKARVEL_CURL_POINTER, SKARVEL_CURL_POINTER)
+#undef SKARVEL_CURL_POINTER
 };
 
 // The headers we build against must know every option the minimum has.
@@ -82,34 +60,9 @@ const char* resolveAll(QLibrary& library, CurlApi& api) {
             missing = name;
         }
     };
-#define SKARVEL_RESOLVE(field) resolve(api.field, "curl_" #field)
-    SKARVEL_RESOLVE(version_info);
-    SKARVEL_RESOLVE(global_init);
-    SKARVEL_RESOLVE(global_cleanup);
-    SKARVEL_RESOLVE(easy_init);
-    SKARVEL_RESOLVE(easy_setopt);
-    SKARVEL_RESOLVE(easy_getinfo);
-    SKARVEL_RESOLVE(easy_cleanup);
-    SKARVEL_RESOLVE(easy_strerror);
-    SKARVEL_RESOLVE(slist_append);
-    SKARVEL_RESOLVE(slist_free_all);
-    SKARVEL_RESOLVE(mime_init);
-    SKARVEL_RESOLVE(mime_free);
-    SKARVEL_RESOLVE(mime_addpart);
-    SKARVEL_RESOLVE(mime_data);
-    SKARVEL_RESOLVE(mime_encoder);
-    SKARVEL_RESOLVE(mime_headers);
-    SKARVEL_RESOLVE(mime_subparts);
-    SKARVEL_RESOLVE(mime_type);
-    SKARVEL_RESOLVE(multi_init);
-    SKARVEL_RESOLVE(multi_cleanup);
-    SKARVEL_RESOLVE(multi_add_handle);
-    SKARVEL_RESOLVE(multi_remove_handle);
-    SKARVEL_RESOLVE(multi_perform);
-    SKARVEL_RESOLVE(multi_poll);
-    SKARVEL_RESOLVE(multi_wakeup);
-    SKARVEL_RESOLVE(multi_info_read);
-#undef SKARVEL_RESOLVE
+#define SKARVEL_CURL_RESOLVE(name, ...) resolve(api.name, "curl_" #name);
+    SKARVEL_CURL_FUNCTIONS(SKARVEL_CURL_RESOLVE, SKARVEL_CURL_RESOLVE)
+#undef SKARVEL_CURL_RESOLVE
     return missing;
 }
 
@@ -281,17 +234,23 @@ using pkg_platform::detail::api;
 
 extern "C" {
 
-CURLcode curl_global_init(long flags) {
-    return api().global_init(flags);
-}
+// One definition for each FORWARD line of the list.
+#define SKARVEL_CURL_FORWARD(name, result, parameters, arguments) \
+    result curl_##name parameters {                               \
+        return api().name arguments;                              \
+    }
+#define SKARVEL_CURL_RESOLVED_ONLY(name)
+SKARVEL_CURL_FUNCTIONS(SKARVEL_CURL_FORWARD, SKARVEL_CURL_RESOLVED_ONLY)
+#undef SKARVEL_CURL_FORWARD
+#undef SKARVEL_CURL_RESOLVED_ONLY
 
-void curl_global_cleanup() {
-    api().global_cleanup();
-}
-
-CURL* curl_easy_init() {
-    return api().easy_init();
-}
+// The variadic ones, which the list only resolves, forwarded by hand. Their signatures are
+// libcurl's own, so the last named parameter is an enum, which clang flags for va_start; the
+// enum is passed as an int on every ABI we build for.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
 
 // The option's number tells the type of its value, as libcurl reads it.
 CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
@@ -323,85 +282,8 @@ CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
     return api().easy_getinfo(handle, info, target);
 }
 
-void curl_easy_cleanup(CURL* handle) {
-    api().easy_cleanup(handle);
-}
-
-const char* curl_easy_strerror(CURLcode code) {
-    return api().easy_strerror(code);
-}
-
-curl_slist* curl_slist_append(curl_slist* list, const char* data) {
-    return api().slist_append(list, data);
-}
-
-void curl_slist_free_all(curl_slist* list) {
-    api().slist_free_all(list);
-}
-
-curl_mime* curl_mime_init(CURL* easy) {
-    return api().mime_init(easy);
-}
-
-void curl_mime_free(curl_mime* mime) {
-    api().mime_free(mime);
-}
-
-curl_mimepart* curl_mime_addpart(curl_mime* mime) {
-    return api().mime_addpart(mime);
-}
-
-CURLcode curl_mime_data(curl_mimepart* part, const char* data, size_t size) {
-    return api().mime_data(part, data, size);
-}
-
-CURLcode curl_mime_encoder(curl_mimepart* part, const char* encoding) {
-    return api().mime_encoder(part, encoding);
-}
-
-CURLcode curl_mime_headers(curl_mimepart* part, curl_slist* headers, int takeOwnership) {
-    return api().mime_headers(part, headers, takeOwnership);
-}
-
-CURLcode curl_mime_subparts(curl_mimepart* part, curl_mime* subparts) {
-    return api().mime_subparts(part, subparts);
-}
-
-CURLcode curl_mime_type(curl_mimepart* part, const char* type) {
-    return api().mime_type(part, type);
-}
-
-CURLM* curl_multi_init() {
-    return api().multi_init();
-}
-
-CURLMcode curl_multi_cleanup(CURLM* multi) {
-    return api().multi_cleanup(multi);
-}
-
-CURLMcode curl_multi_add_handle(CURLM* multi, CURL* easy) {
-    return api().multi_add_handle(multi, easy);
-}
-
-CURLMcode curl_multi_remove_handle(CURLM* multi, CURL* easy) {
-    return api().multi_remove_handle(multi, easy);
-}
-
-CURLMcode curl_multi_perform(CURLM* multi, int* running) {
-    return api().multi_perform(multi, running);
-}
-
-CURLMcode curl_multi_poll(CURLM* multi, curl_waitfd extra[], unsigned int extraCount, int timeoutMs,
-                          int* ready) {
-    return api().multi_poll(multi, extra, extraCount, timeoutMs, ready);
-}
-
-CURLMcode curl_multi_wakeup(CURLM* multi) {
-    return api().multi_wakeup(multi);
-}
-
-CURLMsg* curl_multi_info_read(CURLM* multi, int* queued) {
-    return api().multi_info_read(multi, queued);
-}
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 }  // extern "C"

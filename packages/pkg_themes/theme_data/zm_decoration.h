@@ -56,6 +56,9 @@ struct ZMBoxDecoration {
     std::optional<ZMBorder> border;
     std::optional<double> borderRadius;
 
+    // A plain rectangular box with a fill.
+    static ZMBoxDecoration filled(const QColor& fill) { return {fill, std::nullopt, std::nullopt}; }
+
     bool operator==(const ZMBoxDecoration&) const = default;
 };
 

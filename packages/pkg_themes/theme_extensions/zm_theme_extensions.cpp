@@ -18,8 +18,10 @@ void ZMThemeExtensions::add(ZMThemeExtensionPtr record) {
     if (!record) {
         return;
     }
+    const ZMThemeExtension& added = *record;
     for (ZMThemeExtensionPtr& r : records_) {
-        if (typeid(*r) == typeid(*record)) {
+        const ZMThemeExtension& held = *r;
+        if (typeid(held) == typeid(added)) {
             r = std::move(record);
             return;
         }
@@ -35,7 +37,8 @@ void ZMThemeExtensions::addAll(const ZMThemeExtensions& others) {
 
 const ZMThemeExtensionPtr* ZMThemeExtensions::findSameType(const ZMThemeExtension& record) const {
     for (const ZMThemeExtensionPtr& r : records_) {
-        if (typeid(*r) == typeid(record)) {
+        const ZMThemeExtension& held = *r;
+        if (typeid(held) == typeid(record)) {
             return &r;
         }
     }

@@ -17,13 +17,6 @@ namespace {
 
 using pkg_core_ui::ColorExtension::darken;
 
-// A plain rectangular box with a fill.
-ZMBoxDecoration filled(const QColor& color) {
-    ZMBoxDecoration d;
-    d.color = color;
-    return d;
-}
-
 BaseTheme::Options ardaloOptions() {
     const QColor white = argb(0xFFFFFFFF);
     const QColor black = argb(0xFF000000);
@@ -39,8 +32,9 @@ BaseTheme::Options ardaloOptions() {
                                                    argb(0xFF707070), white, black, white,
                                                    argb(0xFFC0C0C0)),
         std::make_shared<ZMDesktopThemeExtension>(50.0, argb(0xFFF7F7F7), argb(0xDD000000)),
-        std::make_shared<ZMFormFieldThemeExtension>(
-            std::nullopt, std::nullopt, QMarginsF(0, 5, 0, 5), filled(argb(0xFFF6F5F5))),
+        std::make_shared<ZMFormFieldThemeExtension>(std::nullopt, std::nullopt,
+                                                    QMarginsF(0, 5, 0, 5),
+                                                    ZMBoxDecoration::filled(argb(0xFFF6F5F5))),
     };
     o.extensionsLight = {
         std::make_shared<ZMApplicationScaffoldThemeExtension>(argb(0xFFF7F7F7), argb(0xFFF0F0F0)),

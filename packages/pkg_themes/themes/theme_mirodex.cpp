@@ -17,13 +17,6 @@ namespace {
 
 using pkg_core_ui::ColorExtension::darken;
 
-// A plain rectangular box with a fill.
-ZMBoxDecoration filled(const QColor& color) {
-    ZMBoxDecoration d;
-    d.color = color;
-    return d;
-}
-
 BaseTheme::Options mirodexOptions() {
     const QColor white = argb(0xFFFFFFFF);
     BaseTheme::Options o;
@@ -38,8 +31,9 @@ BaseTheme::Options mirodexOptions() {
                                                    argb(0xFF00ADF0), white, argb(0xFF005CB2), white,
                                                    argb(0xFFBEDCF9)),
         std::make_shared<ZMDesktopThemeExtension>(50.0, argb(0xFFCCF1FF), argb(0xDD000000)),
-        std::make_shared<ZMFormFieldThemeExtension>(
-            std::nullopt, std::nullopt, QMarginsF(0, 5, 0, 5), filled(argb(0xFFCCF1FF))),
+        std::make_shared<ZMFormFieldThemeExtension>(std::nullopt, std::nullopt,
+                                                    QMarginsF(0, 5, 0, 5),
+                                                    ZMBoxDecoration::filled(argb(0xFFCCF1FF))),
     };
     o.extensionsLight = {
         std::make_shared<ZMApplicationScaffoldThemeExtension>(argb(0xFFF0EFF0),

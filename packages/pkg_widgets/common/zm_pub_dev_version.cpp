@@ -7,9 +7,8 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-#include <cstdio>
-
 #include "pkg_core/constants/zm_constants.h"
+#include "pkg_core/logging/zm_console_output.h"
 #include "pkg_core/utils/repository_address.h"
 #include "pkg_core_ui/accessibility/zm_accessibility.h"
 #include "pkg_icons/enums/zm_icons.h"
@@ -99,7 +98,7 @@ void ZMPubDevVersion::runCheck() {
     try {
         base = pkg_core::kPubHostedUrl();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        pkg_core::toStandardError(QString::fromUtf8(e.what()));
         failed_ = true;
         render();
         emit checked();
@@ -232,7 +231,7 @@ void ZMPubDevPage::ON_Click() {
     try {
         address = pageAddress();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        pkg_core::toStandardError(QString::fromUtf8(e.what()));
         emit failed(QString::fromUtf8(e.what()));
         return;
     }

@@ -1,8 +1,8 @@
 #include "pkg_widgets/services/zm_version_check.h"
 
-#include <cstdio>
 #include <exception>
 
+#include "pkg_core/logging/zm_console_output.h"
 #include "pkg_core/utils/repository_address.h"
 #include "pkg_core_ui/utils/platform_util.h"
 #include "pkg_platform/services/http_client.h"
@@ -14,10 +14,6 @@
 namespace pkg_widgets {
 
 namespace {
-void console(const QString& text) {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-}
-
 pkg_pubspec::SemanticVersion parseVersion(const QString& text) {
     std::optional<pkg_pubspec::SemanticVersion> parsed =
         pkg_pubspec::SemanticVersion::tryParse(text);
@@ -128,26 +124,26 @@ void ZMVersionCheck::queryInstaller(const QString& latest) {
         reply = repository_->queryInstaller(record_.name(), latest, result_.installerFile);
     } catch (...) {
         result_.installerError = messageOf(std::current_exception());
-        console(result_.installerError);
+        pkg_core::toStandardError(result_.installerError);
         recordUsage();
         return;
     }
     reply->onFinished(this, [this, latest](pkg_platform::HttpReply& answer) {
         if (!answer.succeeded()) {
             result_.installerError = answer.errorText();
-            console(result_.installerError);
+            pkg_core::toStandardError(result_.installerError);
         } else if (const int status = answer.response().status;
                    status != 404 && (status < 200 || status > 299)) {
             // A refusal or a server error is a failed query, never an installer.
             result_.installerError =
                 QStringLiteral("GET %1: HTTP status %2").arg(answer.url()).arg(status);
-            console(result_.installerError);
+            pkg_core::toStandardError(result_.installerError);
         } else if (status != 200 && status != 404) {
             result_.installerError =
                 QStringLiteral("GET %1: HTTP status %2 is not an installer answer")
                     .arg(answer.url())
                     .arg(status);
-            console(result_.installerError);
+            pkg_core::toStandardError(result_.installerError);
         } else {
             const pkg_platform::InstallerAnswer installer =
                 pkg_platform::PubRepository::parseInstallerAnswer(answer.response());
@@ -193,7 +189,7 @@ void ZMVersionCheck::recordUsage() {
 }
 
 void ZMVersionCheck::fail(const QString& error) {
-    console(error);
+    pkg_core::toStandardError(error);
     if (result_.error.isEmpty()) {
         result_.error = error;
     }

@@ -6,11 +6,12 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "pkg_core/constants/zm_constants.h"
+#include "pkg_core/logging/zm_console_output.h"
 #include "pkg_core/vo/zm_build_version.h"
 #include "pkg_widgets/services/zm_version_check.h"
 #include "services/application_scan.h"
@@ -19,8 +20,32 @@
 namespace skarvel {
 
 namespace {
-const char* const kConsoleOptions[] = {"--list", "--check-updates", "--help", "-h", "--version",
-                                       "-v",     "--json"};
+// What Qt's GUI classes, and on X11 its platform plugin, take from the arguments, with one or
+// two leading dashes. Taking one too many is harmless: the window parses again once the
+// toolkit has started.
+const char* const kToolkitOptionsWithValue[] = {"platform",
+                                                "platformpluginpath",
+                                                "platformtheme",
+                                                "plugin",
+                                                "qwindowgeometry",
+                                                "qwindowicon",
+                                                "qwindowtitle",
+                                                "session",
+                                                "style",
+                                                "stylesheet",
+                                                "qmljsdebugger",
+                                                "display",
+                                                "geometry",
+                                                "title",
+                                                "icon",
+                                                "name",
+                                                "visual"};
+const char* const kToolkitFlags[] = {"reverse", "widgetcount", "testability", "nograb", "dograb"};
+
+bool isOneOf(QStringView name, const auto& names) {
+    return std::any_of(std::begin(names), std::end(names),
+                       [name](const char* known) { return name == QLatin1String(known); });
+}
 
 QString oneLine(QString field) {
     // A tab or line break inside a field would break the line-per-application form, and any
@@ -34,6 +59,7 @@ QString oneLine(QString field) {
     return field;
 }
 
+// The console modes' results: program output, not diagnostics.
 void write(std::FILE* stream, const QString& text) {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
@@ -41,15 +67,45 @@ void write(std::FILE* stream, const QString& text) {
 }
 }  // namespace
 
-bool CommandLine::wantsConsole(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        for (const char* option : kConsoleOptions) {
-            if (std::strcmp(argv[i], option) == 0) {
-                return true;
-            }
+QStringList CommandLine::withoutToolkitOptions(const QStringList& arguments) {
+    QStringList kept = arguments.mid(0, 1);
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        QStringView option(argument);
+        if (!option.startsWith(u'-') || option == u"-" || option == u"--") {
+            kept << argument;
+            continue;
         }
+        option = option.mid(option.startsWith(u"--") ? 2 : 1);
+        // An older Finder hands a program it starts its process serial number.
+        if (option.startsWith(u"psn_") || isOneOf(option, kToolkitFlags)) {
+            continue;
+        }
+        const qsizetype equals = option.indexOf(u'=');
+        if (equals >= 0 && isOneOf(option.left(equals), kToolkitOptionsWithValue)) {
+            continue;
+        }
+        if (isOneOf(option, kToolkitOptionsWithValue)) {
+            ++i;  // and its value
+            continue;
+        }
+        kept << argument;
     }
-    return false;
+    return kept;
+}
+
+CommandLine CommandLine::parseBeforeToolkit(const QStringList& arguments) {
+    const CommandLine line = parse(arguments);
+    if (line.error.isEmpty()) {
+        return line;
+    }
+    const CommandLine own = parse(withoutToolkitOptions(arguments));
+    if (!own.error.isEmpty() || own.mode == Mode::window) {
+        // The window's, or a mistake in the program's own options, which is named rather
+        // than the toolkit option that happened to come first.
+        return own;
+    }
+    return line;
 }
 
 CommandLine CommandLine::parse(const QStringList& arguments) {
@@ -269,7 +325,8 @@ std::vector<UpdateCheckLine> checkUpdates(const QString& base,
 
 int runConsole(const CommandLine& commandLine, std::FILE* out, std::FILE* err) {
     if (!commandLine.error.isEmpty()) {
-        write(err, QStringLiteral("skarvel: %1\nTry 'skarvel --help'.\n").arg(commandLine.error));
+        pkg_core::toStandardError(
+            QStringLiteral("skarvel: %1\nTry 'skarvel --help'.").arg(commandLine.error), err);
         return 2;
     }
     switch (commandLine.mode) {
@@ -287,7 +344,7 @@ int runConsole(const CommandLine& commandLine, std::FILE* out, std::FILE* err) {
     }
     const ScanOutcome scanned = ApplicationScan(commandLine.applicationsRoot()).scanOutcome();
     if (!scanned.error.isEmpty()) {
-        write(err, QStringLiteral("skarvel: %1\n").arg(oneLine(scanned.error)));
+        pkg_core::toStandardError(QStringLiteral("skarvel: %1").arg(oneLine(scanned.error)), err);
         return 1;
     }
     const std::vector<AppInfo>& applications = scanned.applications;
@@ -300,8 +357,9 @@ int runConsole(const CommandLine& commandLine, std::FILE* out, std::FILE* err) {
     try {
         base = pkg_core::kPubHostedUrl();
     } catch (const std::exception& e) {
-        write(err, QStringLiteral("skarvel: no repository address: %1\n")
-                       .arg(QString::fromUtf8(e.what())));
+        pkg_core::toStandardError(
+            QStringLiteral("skarvel: no repository address: %1").arg(QString::fromUtf8(e.what())),
+            err);
         return 1;
     }
     std::vector<pkg_core::ZMBuildVersion> records;

@@ -25,12 +25,20 @@ struct CommandLine {
     // Set when the arguments cannot be used; the message says why.
     QString error;
 
-    // Whether argv asks for something other than the window (checked before the GUI exists,
-    // so that --list runs without a display).
-    static bool wantsConsole(int argc, char** argv);
-
     // arguments: with the program name first, the toolkit's own options already removed.
     static CommandLine parse(const QStringList& arguments);
+
+    // The line as read before any application object exists, so that neither a console mode
+    // nor an unusable line needs a display. The GUI toolkit's own options (-platform, -style
+    // and the like) are let through for the window, which parses its arguments again once
+    // the toolkit has taken them; with a console mode they stay unknown options.
+    static CommandLine parseBeforeToolkit(const QStringList& arguments);
+
+    // arguments without the options the GUI toolkit takes out of them when it starts.
+    static QStringList withoutToolkitOptions(const QStringList& arguments);
+
+    // Whether the window opens: a usable line without a console mode.
+    bool wantsWindow() const { return error.isEmpty() && mode == Mode::window; }
 
     // The folder to scan: --applications, else SKARVEL_APPLICATIONS_DIR, else /Applications.
     QString applicationsRoot() const;

@@ -1,13 +1,14 @@
 #include "error_report_handler.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <exception>
 #include <stdexcept>
 
+#include "pkg_core/logging/zm_console_output.h"
 #include "pkg_core_ui/navigation/navigator_key.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "services/error_report_mailer.h"
@@ -31,9 +32,7 @@ HandlerState& state() {
 }
 
 void writeLine(const QString& line) {
-    std::FILE* stream = state().errorStream != nullptr ? state().errorStream : stderr;
-    std::fprintf(stream, "%s\n", line.toUtf8().constData());
-    std::fflush(stream);
+    pkg_core::toStandardError(line, state().errorStream != nullptr ? state().errorStream : stderr);
 }
 
 ErrorReportMailer& mailer() {
@@ -65,10 +64,14 @@ void mail(const pkg_core_ui::ZMErrorDetails& details) {
 
 void ErrorReportHandler::handle(const pkg_core_ui::ZMErrorDetails& details) {
     const QString stack = details.stackTrace.value_or(QStringLiteral("null"));
-    qDebug().noquote() << "=== Exception caught by the application ===\n"
-                       << details.exception << "\n"
-                       << "Stack trace:\n"
-                       << stack;
+    // Twice on purpose: the dump on the developer console lands in the log ring, which a
+    // feedback sent later in this run carries in its diagnostics; the two plain lines on
+    // standard error reach whoever started the program from a terminal, even with Qt's debug
+    // output switched off. The dump's parts are joined by blanks, as it has always read.
+    const QStringList dump{QStringLiteral("=== Exception caught by the application ===\n"),
+                           details.exception, QStringLiteral("\n"),
+                           QStringLiteral("Stack trace:\n"), stack};
+    pkg_core::toDeveloperConsole(dump.join(u' '));
     writeLine(details.exception);
     writeLine(stack);
     try {

@@ -1,19 +1,17 @@
 #include "download_model.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QUrl>
 
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
 
 #include "pkg_core/constants/zm_constants.h"
 #include "pkg_core/extensions/file_extension.h"
 #include "pkg_core/filesystem/zm_paths.h"
-#include "pkg_core_ui/utils/zm_file_open.h"
+#include "pkg_core/logging/zm_console_output.h"
+#include "pkg_core_ui/utils/desktop_actions.h"
 #include "pkg_platform/services/http_client.h"
 #include "pkg_platform/services/pub_repository.h"
 #include "pkg_platform/utils/media_type.h"
@@ -22,37 +20,11 @@
 #include "pkg_pubspec/zm_pubspec.h"
 #include "vo/app_info.h"
 
-#ifdef Q_OS_MACOS
-#include <sys/xattr.h>
-
-#include <QDateTime>
-#include <QUuid>
-#endif
-
 namespace skarvel {
 
 using pkg_platform::FailureKind;
 
 namespace {
-#ifdef Q_OS_MACOS
-// Marks a downloaded file so that the system checks it before it runs.
-void quarantine(const QString& path) {
-    const QByteArray value = QStringLiteral("0081;%1;Skarvel;%2")
-                                 .arg(QDateTime::currentSecsSinceEpoch(), 0, 16)
-                                 .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))
-                                 .toUtf8();
-    setxattr(QFile::encodeName(path).constData(), "com.apple.quarantine", value.constData(),
-             size_t(value.size()), 0, 0);
-}
-#else
-void quarantine(const QString&) {}
-#endif
-
-DownloadModel::Opener& revealer() {
-    static DownloadModel::Opener replaced;
-    return replaced;
-}
-
 // Throws for a name that would leave the Downloads folder.
 void checkPlainFileName(const QString& fileName) {
     if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..") ||
@@ -170,21 +142,6 @@ bool DownloadModel::mayOpenFrom(const QString& base) {
     return isLoopbackAddress(host);
 }
 
-void DownloadModel::setRevealer(Opener replacement) {
-    revealer() = std::move(replacement);
-}
-
-bool DownloadModel::reveal(const QString& path) {
-    if (revealer()) {
-        return revealer()(path);
-    }
-#ifdef Q_OS_MACOS
-    return QProcess::startDetached(QStringLiteral("/usr/bin/open"), {QStringLiteral("-R"), path});
-#else
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
-#endif
-}
-
 void DownloadModel::begin() {
     busy_ = true;
     cancelled_ = false;
@@ -276,7 +233,9 @@ void DownloadModel::onTransferred(pkg_platform::HttpReply& reply, bool mayOpen) 
     }
     // What is kept and opened is exactly what was verified.
     const QString path = reply.filePath();
-    quarantine(path);
+    pkg_core_ui::DesktopActions& desktop = pkg_core_ui::DesktopActions::current();
+    // Marked before anything can open it.
+    desktop.quarantine(path, QStringLiteral("Skarvel"));
     const QString name = QFileInfo(path).fileName();
     if (!mayOpen) {
         const QString why =
@@ -286,7 +245,7 @@ void DownloadModel::onTransferred(pkg_platform::HttpReply& reply, bool mayOpen) 
         finish({path, FailureKind::none, why, why});
         return;
     }
-    if (!pkg_core_ui::ZMFileOpen::open(path).opened) {
+    if (!desktop.open(path)) {
         const QString why =
             QStringLiteral("Saved %1 in Downloads, but the system could not open it: it is at %2")
                 .arg(name, path);
@@ -327,7 +286,7 @@ void DownloadModel::finish(const DownloadOutcome& outcome) {
     percent_ = -1;
     notifyListeners();
     if (!outcome.error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", outcome.error.toLocal8Bit().constData());
+        pkg_core::toStandardError(outcome.error);
     }
     emit finished(outcome);
 }

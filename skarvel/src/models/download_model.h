@@ -81,12 +81,6 @@ public:
     // a name that is not a plain file name or when the folder cannot be made.
     static QString getFile(const QString& fileName);
 
-    // Shows a downloaded file in the file manager; replaceable for tests. Answers whether the
-    // system did it.
-    using Opener = std::function<bool(const QString& path)>;
-    static void setRevealer(Opener revealer);
-    static bool reveal(const QString& path);
-
 signals:
     void finished(const skarvel::DownloadOutcome& outcome);
 

@@ -5,6 +5,7 @@
 #include "models/download_model.h"
 #include "pkg_application_scaffold/widgets/zm_message_bar.h"
 #include "pkg_core/filesystem/zm_paths.h"
+#include "pkg_core_ui/utils/desktop_actions.h"
 #include "pkg_platform/services/http_client.h"
 #include "pkg_platform/services/partial_download.h"
 #include "vo/app_info.h"
@@ -66,9 +67,10 @@ void DownloadRegister::showOutcome(const DownloadOutcome& outcome) {
         ZMMessageBar::show(host_, outcome.message, kOutcomeBarMs);
         return;
     }
-    ZMMessageBar::show(
-        host_, outcome.message, kOutcomeBarMs,
-        {QStringLiteral("Show in folder"), [path = outcome.path] { DownloadModel::reveal(path); }});
+    ZMMessageBar::show(host_, outcome.message, kOutcomeBarMs,
+                       {QStringLiteral("Show in folder"), [path = outcome.path] {
+                            pkg_core_ui::DesktopActions::current().reveal(path);
+                        }});
 }
 
 void DownloadRegister::removeStalePartials() {

@@ -8,20 +8,17 @@
 #include <QPushButton>
 #include <QSet>
 #include <QShortcut>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <cstdio>
-#include <unordered_map>
-
+#include "models/catalogue_groups.h"
 #include "models/download_register.h"
 #include "models/frequently_used_model.h"
+#include "pages/page_feedback.h"
 #include "pkg_application_scaffold/widgets/zm_app_bar.h"
 #include "pkg_application_scaffold/widgets/zm_message_bar.h"
 #include "pkg_application_scaffold/widgets/zm_scaffold.h"
-#include "pkg_core/extensions/string_extension.h"
-#include "pkg_core/vo/zm_build_version.h"
+#include "pkg_core/logging/zm_console_output.h"
 #include "pkg_dark_mode/widgets/zm_dark_mode_toggle_button.h"
 #include "pkg_icons/enums/zm_icons.h"
 #include "pkg_state_management/common/zm_provider.h"
@@ -31,9 +28,7 @@
 #include "pkg_widgets/widgets/zm_build_version_text.h"
 #include "pkg_widgets/widgets/zm_text_input.h"
 #include "services/application_scan.h"
-#include "services/smtp_settings_reader.h"
 #include "skarvel_build_settings.h"
-#include "vo/feedback_data.h"
 #include "widgets/app_widget.h"
 #include "widgets/catalogue_section.h"
 #include "widgets/feedback_button.h"
@@ -93,13 +88,6 @@ MyPage::MyPage(QWidget* parent, QString applicationsRoot)
     toggle->setAccessibleName(QStringLiteral("Dark mode"));
     appBar->addAction(toggle);
 
-    feedbackMailer_ =
-        new FeedbackMailer(pkg_state_management::ZMProvider<FeedbackData>::of(this),
-                           &programSmtpSettings, FeedbackMailer::defaultOutboxFolder(), this);
-    // No outbox callback: mails the outbox sends on its own (kept by an earlier run, or after
-    // a later success) report in the footer only; the message bar is for what the user did
-    // in this run.
-
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -133,9 +121,6 @@ MyPage::MyPage(QWidget* parent, QString applicationsRoot)
         auto* refresh = new QShortcut(key, this);
         connect(refresh, &QShortcut::activated, refreshArea_, &RefreshArea::refresh);
     }
-
-    // Feedback kept from an earlier run goes out now, without holding up the start.
-    QTimer::singleShot(0, feedbackMailer_, &FeedbackMailer::retryOutbox);
 
     // Downloads belong to the page: tiles come and go with the filter, the sections and
     // every refresh, and only show them.
@@ -171,57 +156,14 @@ QWidget* MyPage::buildFooter() {
     });
     row->addWidget(repository);
     row->addSpacing(kFooterGap);
-    auto* feedback = new FeedbackButton(
-        [this](QWidget*, const pkg_feedback::UserFeedback& userFeedback) {
-            return sendFeedback(userFeedback);
-        },
-        footer);
-    row->addWidget(feedback);
+    feedback_ = new PageFeedback(this, footer);
+    row->addWidget(feedback_->button());
     row->addSpacing(kFooterGap);
-    auto* outbox = new OutboxStatus(feedbackMailer_, footer);
-    row->addWidget(outbox);
+    row->addWidget(feedback_->status());
     row->addStretch(1);
     row->addWidget(new pkg_widgets::ZMBuildVersionText(footer));
-    footerFocus_ = {about, repository, feedback, outbox->retryButton()};
+    footerFocus_ = {about, repository, feedback_->button(), feedback_->status()->retryButton()};
     return footer;
-}
-
-QFuture<void> MyPage::sendFeedback(const pkg_feedback::UserFeedback& feedback) {
-    const pkg_core::ZMBuildVersion version =
-        pkg_state_management::ZMProvider<pkg_core::ZMBuildVersion>::of(this);
-    // Kept in the outbox before this returns, so the overlay may close: nothing is lost.
-    feedbackMailer_->send(version, feedback.text, feedback.screenshot, outcomeReporter(),
-                          feedback.diagnostics);
-    return QtFuture::makeReadyFuture();
-}
-
-FeedbackMailer::Callback MyPage::outcomeReporter() {
-    return [page = QPointer<MyPage>(this)](const FeedbackMailer::Outcome& outcome) {
-        if (page != nullptr) {
-            page->showFeedbackOutcome(outcome);
-        }
-    };
-}
-
-void MyPage::showFeedbackOutcome(const FeedbackMailer::Outcome& outcome) {
-    using pkg_application_scaffold::ZMMessageBar;
-    if (outcome.succeeded) {
-        ZMMessageBar::show(this, QStringLiteral("Thank you for your feedback!"), kFeedbackBarMs);
-        return;
-    }
-    QPointer<MyPage> page(this);
-    const QString id = outcome.id;
-    // A refused mail is not sent again on its own; the user may have mended the cause.
-    const QString text =
-        outcome.refused
-            ? QStringLiteral("The mail relay refused the feedback: %1").arg(outcome.text)
-            : outcome.text;
-    const auto retry = [page, id] {
-        if (page != nullptr) {
-            page->feedbackMailer_->retry(id, page->outcomeReporter());
-        }
-    };
-    ZMMessageBar::show(this, text, kFeedbackBarMs, {QStringLiteral("Retry"), retry});
 }
 
 QList<CatalogueSection*> MyPage::sections() const {
@@ -247,7 +189,7 @@ void MyPage::init() {
 void MyPage::applyScan(ScanOutcome outcome) {
     if (!outcome.error.isEmpty()) {
         // The last good list stays; the message says why it may be out of date.
-        std::fprintf(stderr, "%s\n", outcome.error.toLocal8Bit().constData());
+        pkg_core::toStandardError(outcome.error);
         scanError_ = outcome.error;
         scanMessage_->setMessage(scanError_);
         if (frequentlyUsedModel_ != nullptr) {
@@ -268,8 +210,7 @@ void MyPage::setApplications(std::vector<AppInfo> applications) {
 }
 
 bool MyPage::CB_Filter(const AppInfo& app) const {
-    return filterText_.isEmpty() ||
-           pkg_core::StringExtension::containsIgnoreCase(app.description(), filterText_);
+    return matchesFilter(app, filterText_);
 }
 
 void MyPage::ON_ListFilter(const QString& text) {
@@ -308,16 +249,9 @@ void MyPage::renderCatalogue(const QStringList& used) {
     // each of a thousand-application list's sections would lay out the whole list again.
     listLayout_->setEnabled(false);
     QList<CatalogueSection*> order;
+    CatalogueGroups groups = groupCatalogue(applications_, used, filterText_);
 
-    if (!used.isEmpty()) {
-        std::vector<AppInfo> entries;
-        for (const QString& name : used) {
-            auto found = std::find_if(applications_.begin(), applications_.end(),
-                                      [&name](const AppInfo& app) { return app.name() == name; });
-            if (found != applications_.end() && CB_Filter(*found)) {
-                entries.push_back(*found);
-            }
-        }
+    if (groups.frequentlyUsed.has_value()) {
         const QColor color = QColor::fromRgba(kFrequentlyUsedColor);
         if (frequentlyUsed_ == nullptr) {
             frequentlyUsed_ =
@@ -326,55 +260,42 @@ void MyPage::renderCatalogue(const QStringList& used) {
             connect(frequentlyUsed_, &CatalogueSection::tilesChanged, this,
                     &MyPage::updateTabOrder);
         }
-        frequentlyUsed_->setEntries(std::move(entries), QString::fromLatin1(kTopTenTitle),
-                                    scanGeneration_, color);
+        frequentlyUsed_->setEntries(std::move(*groups.frequentlyUsed),
+                                    QString::fromLatin1(kTopTenTitle), scanGeneration_, color);
         order << frequentlyUsed_;
     } else if (frequentlyUsed_ != nullptr) {
         delete frequentlyUsed_;
         frequentlyUsed_ = nullptr;
     }
 
-    // Groups in the order of their first application; applications keep the list order.
-    std::vector<std::pair<QString, std::vector<AppInfo>>> grouped;
-    std::unordered_map<QString, std::size_t> index;
-    QSet<QString> existing;
-    for (const AppInfo& app : applications_) {
-        const QString group = AppInfo::split(app.description());
-        existing.insert(group);
-        if (!CB_Filter(app)) {
-            continue;
-        }
-        auto [at, added] = index.try_emplace(group, grouped.size());
-        if (added) {
-            grouped.emplace_back(group, std::vector<AppInfo>());
-        }
-        grouped[at->second].second.push_back(app);
+    QSet<QString> shownTitles;
+    for (const CatalogueGroup& group : groups.shown) {
+        shownTitles.insert(group.title);
     }
-
     // Sections of groups that no longer exist go; filtered-out ones only hide, so that they
     // come back as the user left them.
     for (auto it = groups_.begin(); it != groups_.end();) {
-        if (!existing.contains(it.key())) {
+        if (!groups.existing.contains(it.key())) {
             delete it.value();
             it = groups_.erase(it);
         } else {
-            if (!index.contains(it.key())) {
+            if (!shownTitles.contains(it.key())) {
                 it.value()->hide();
                 it.value()->setEntries({}, it.key(), scanGeneration_, QColor());
             }
             ++it;
         }
     }
-    for (auto& [group, apps] : grouped) {
-        CatalogueSection* section = groups_.value(group);
-        const QColor color = apps.front().color();
+    for (CatalogueGroup& group : groups.shown) {
+        CatalogueSection* section = groups_.value(group.title);
+        const QColor color = group.applications.front().color();
         if (section == nullptr) {
-            section = new CatalogueSection(group, color, list_);
-            section->setObjectName(group);
+            section = new CatalogueSection(group.title, color, list_);
+            section->setObjectName(group.title);
             connect(section, &CatalogueSection::tilesChanged, this, &MyPage::updateTabOrder);
-            groups_.insert(group, section);
+            groups_.insert(group.title, section);
         }
-        section->setEntries(std::move(apps), group, scanGeneration_, color);
+        section->setEntries(std::move(group.applications), group.title, scanGeneration_, color);
         order << section;
     }
 

@@ -9,9 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "pkg_feedback/vo/user_feedback.h"
 #include "services/application_scan.h"
-#include "services/feedback_mailer.h"
 #include "vo/app_info.h"
 
 template <typename T>
@@ -29,14 +27,16 @@ class CatalogueSection;
 class DownloadRegister;
 class FrequentlyUsedModel;
 class ListFilter;
+class PageFeedback;
 class RefreshArea;
 class ScanMessage;
 
-// The program's only page: the app bar with the filter and the dark-mode toggle, the
-// catalogue of installed applications as collapsible sections ("Frequently used" first),
-// and the footer with the about box, the repository link, the feedback button and the
-// build line. Pulling the list down (or F5, Ctrl+R) scans the folder again, on a worker
-// thread; a folder that cannot be read is said at the top of the list, with a Retry.
+// The program's only page: lays out the app bar with the filter and the dark-mode toggle,
+// the catalogue of installed applications as collapsible sections ("Frequently used" first,
+// the sections as groupCatalogue makes them), and the footer with the about box, the
+// repository link, the feedback controls (PageFeedback) and the build line; and runs the
+// scans. Pulling the list down (or F5, Ctrl+R) scans the folder again, on a worker thread; a
+// folder that cannot be read is said at the top of the list, with a Retry.
 class MyPage : public QWidget {
     Q_OBJECT
 
@@ -44,8 +44,6 @@ public:
     static constexpr const char* kFrequentlyUsedTitle = "Frequently used";
     static constexpr const char* kTopTenTitle = "Top 10";
     static constexpr QRgb kFrequentlyUsedColor = 0xFF198754;
-    // How long the outcome of a feedback stays on screen.
-    static constexpr int kFeedbackBarMs = 15000;
 
     // Must be created below the providers of the program's models. Scans root at once.
     MyPage(QWidget* parent, QString applicationsRoot);
@@ -54,6 +52,8 @@ public:
     ListFilter* listFilter() const { return listFilter_; }
     RefreshArea* refreshArea() const { return refreshArea_; }
     QWidget* footer() const { return footer_; }
+    // The footer's feedback button and waiting mails, and the mailer behind them.
+    PageFeedback* feedback() const { return feedback_; }
     // The page's downloads, which outlive the tiles that show them.
     DownloadRegister& downloads() const { return *downloads_; }
 
@@ -82,11 +82,6 @@ public:
     const QString& scanError() const { return scanError_; }
     ScanMessage* scanMessage() const { return scanMessage_; }
 
-    // Mails a submitted feedback (kept in the outbox until the relay takes it) and shows
-    // the outcome; the future finishes once the mail is kept.
-    QFuture<void> sendFeedback(const pkg_feedback::UserFeedback& feedback);
-    FeedbackMailer* feedbackMailer() const { return feedbackMailer_; }
-
 signals:
     // The catalogue was laid out anew (after a scan, a filter or a register change).
     void rebuilt();
@@ -95,10 +90,7 @@ private:
     QWidget* buildFooter();
     void renderCatalogue(const QStringList& used);
     void updateTabOrder();
-    void showFeedbackOutcome(const FeedbackMailer::Outcome& outcome);
     void applyScan(ScanOutcome outcome);
-    // Shows an outcome while the page exists.
-    FeedbackMailer::Callback outcomeReporter();
 
     QString applicationsRoot_;
     std::vector<AppInfo> applications_;
@@ -116,7 +108,7 @@ private:
     QVBoxLayout* listLayout_ = nullptr;
     QWidget* footer_ = nullptr;
     FrequentlyUsedModel* frequentlyUsedModel_ = nullptr;
-    FeedbackMailer* feedbackMailer_ = nullptr;
+    PageFeedback* feedback_ = nullptr;
     DownloadRegister* downloads_ = nullptr;
     CatalogueSection* frequentlyUsed_ = nullptr;
     QHash<QString, CatalogueSection*> groups_;

@@ -2,6 +2,7 @@
 
 #include "pkg_core/extensions/file_extension.h"
 #include "pkg_core/extensions/string_extension.h"
+#include "pkg_core/logging/zm_console_output.h"
 #include "pkg_core_ui/extensions/color_extension.h"
 #include "pkg_pubspec/utils/manifest_file.h"
 #include "pkg_pubspec/utils/yaml_reader.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -48,10 +48,7 @@ struct Skip {
 
 void reportSkipped(const QString& bundle, QString reason) {
     reason.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QByteArray line =
-        (QStringLiteral("Skipped ") + bundle + QStringLiteral(": ") + reason + u'\n').toUtf8();
-    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
-    std::fflush(stderr);
+    pkg_core::toStandardError(QStringLiteral("Skipped ") + bundle + QStringLiteral(": ") + reason);
 }
 
 // A text entry of the manifest; nothing when absent or null.

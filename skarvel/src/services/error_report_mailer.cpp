@@ -1,7 +1,6 @@
 #include "services/error_report_mailer.h"
 
-#include <QDebug>
-
+#include "pkg_core/logging/zm_console_output.h"
 #include "services/report_mail.h"
 
 namespace skarvel {
@@ -34,10 +33,14 @@ ErrorReportMailer::Decision ErrorReportMailer::report(const FeedbackData& data,
     readSmtpSettings(this, settings_, [this, message](const pkg_platform::SmtpSettings& settings) {
         client_.send(settings, message)->onFinished(this, [this](pkg_platform::SmtpReply& reply) {
             if (reply.succeeded()) {
-                qDebug().noquote() << reply.report();
+                pkg_core::toDeveloperConsole(reply.report());
             } else {
-                qDebug().noquote() << QStringLiteral("Message not sent: ") + reply.errorText();
-                qDebug().noquote() << reply.errorText();
+                // Twice on purpose: the first line reads like the feedback mailer's, so one
+                // search of a log finds every failed mail; the second is the relay's text
+                // alone, as a success prints its report.
+                pkg_core::toDeveloperConsole(QStringLiteral("Message not sent: ") +
+                                             reply.errorText());
+                pkg_core::toDeveloperConsole(reply.errorText());
             }
             emit finished(reply.succeeded(),
                           reply.succeeded() ? reply.report() : reply.errorText());

@@ -1,7 +1,6 @@
 #include "services/feedback_mailer.h"
 
-#include <QDebug>
-
+#include "pkg_core/logging/zm_console_output.h"
 #include "services/report_mail.h"
 
 namespace skarvel {
@@ -43,7 +42,7 @@ QString FeedbackMailer::send(const pkg_core::ZMBuildVersion& version, const QStr
     }
     if (!error.isEmpty()) {
         // Still sent; only a failure of this send would lose it now.
-        qDebug().noquote() << "Feedback not kept in the outbox:" << error;
+        pkg_core::toDeveloperConsole(QStringLiteral("Feedback not kept in the outbox: ") + error);
         outbox_.remove(id);
         unkept_.insert({id, message});
     }
@@ -118,7 +117,7 @@ void FeedbackMailer::retryOutbox() {
         QString error;
         const std::optional<MailMessage> message = outbox_.read(id, &error);
         if (!message) {
-            qDebug().noquote() << "Message not sent:" << error;
+            pkg_core::toDeveloperConsole(QStringLiteral("Message not sent: ") + error);
             continue;
         }
         start(id, std::move(lock), *message, outboxDone_, Origin::outbox);
@@ -202,12 +201,12 @@ void FeedbackMailer::onSent(const QString& id, const pkg_platform::SmtpReply& re
     const bool refused = !ok && reply.isPermanentFailure();
     const QString text = ok ? reply.report() : refused ? reply.relayAnswer() : reply.errorText();
     if (ok) {
-        qDebug().noquote() << text;
+        pkg_core::toDeveloperConsole(text);
         outbox_.remove(id);
         unkept_.erase(id);
         unkeptRefusals_.erase(id);
     } else {
-        qDebug().noquote() << QStringLiteral("Message not sent: ") + text;
+        pkg_core::toDeveloperConsole(QStringLiteral("Message not sent: ") + text);
         if (refused) {
             markRefused(id, text);
         }
@@ -234,7 +233,7 @@ void FeedbackMailer::markRefused(const QString& id, const QString& answer) {
     }
     const QString error = outbox_.markRefused(id, answer);
     if (!error.isEmpty()) {
-        qDebug().noquote() << "Refusal not kept in the outbox:" << error;
+        pkg_core::toDeveloperConsole(QStringLiteral("Refusal not kept in the outbox: ") + error);
     }
 }
 

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProcess>
 #include <QStyleOptionFocusRect>
 #include <QVBoxLayout>
 
@@ -16,6 +15,7 @@
 #include "pkg_application_scaffold/widgets/zm_message_bar.h"
 #include "pkg_core/extensions/string_extension.h"
 #include "pkg_core/vo/zm_build_version.h"
+#include "pkg_core_ui/utils/desktop_actions.h"
 #include "pkg_icons/enums/zm_icons.h"
 #include "pkg_icons/widgets/zm_icon.h"
 #include "pkg_state_management/common/zm_provider.h"
@@ -26,8 +26,6 @@
 namespace skarvel {
 
 namespace {
-constexpr qreal kIconSize = 24;
-constexpr int kHorizontalPadding = 16;
 constexpr int kVerticalPadding = 6;
 constexpr int kIconGap = 16;
 constexpr int kMinimumHeight = 48;
@@ -80,14 +78,7 @@ LaunchResult AppWidgetController::launch(const QString& executable) {
         return result;
     }
     // No shell: the path is the program, and it gets no arguments.
-    QProcess process;
-    process.setProgram(executable);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.setStandardInputFile(QProcess::nullDevice());
-    if (!process.startDetached()) {
-        result.error = process.errorString();
-    }
+    result.error = pkg_core_ui::DesktopActions::current().launch(executable, {});
     return result;
 }
 
@@ -141,11 +132,12 @@ AppWidgetView::AppWidgetView(AppWidgetController& controller, QWidget* parent)
     });
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kHorizontalPadding, kVerticalPadding, kHorizontalPadding,
-                            kVerticalPadding);
+    row->setContentsMargins(ListRow::kHorizontalPadding, kVerticalPadding,
+                            ListRow::kHorizontalPadding, kVerticalPadding);
     row->setSpacing(kIconGap);
-    row->addWidget(new pkg_icons::ZMIcon(pkg_icons::ZMIcons::application, kIconSize, app.color()),
-                   0, Qt::AlignVCenter);
+    row->addWidget(
+        new pkg_icons::ZMIcon(pkg_icons::ZMIcons::application, ListRow::kIconSize, app.color()), 0,
+        Qt::AlignVCenter);
 
     auto* titleColumn = new QVBoxLayout;
     titleColumn->setContentsMargins(0, 0, 0, 0);

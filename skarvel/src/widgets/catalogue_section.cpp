@@ -14,9 +14,7 @@
 namespace skarvel {
 
 namespace {
-constexpr qreal kIconSize = 24;
 constexpr int kHeaderHeight = 48;
-constexpr int kHorizontalPadding = 16;
 constexpr int kGap = 16;
 }  // namespace
 

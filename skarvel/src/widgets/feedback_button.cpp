@@ -30,14 +30,11 @@ FeedbackButton::FeedbackButton(Send send, QWidget* parent)
 
 void FeedbackButton::ON_Pressed() {
     QPointer<FeedbackButton> self(this);
-    Send send = send_;
     pkg_feedback::FeedbackController* overlay = pkg_feedback::FeedbackOverlay::of(this);
     // The details describe the program as it is when the user looks at them or sends.
     overlay->setDiagnosticsSource(
         [self]() { return diagnostics::text(diagnostics::collect(self.data())); });
-    overlay->show([self, send](const pkg_feedback::UserFeedback& feedback) -> QFuture<void> {
-        return send(self, feedback);
-    });
+    overlay->show(send_);
 }
 
 void FeedbackButton::keyPressEvent(QKeyEvent* event) {

@@ -17,7 +17,7 @@ class FeedbackButton : public QWidget {
 public:
     // Delivers one feedback; the overlay closes when the future finishes and stays open
     // (with the drawing) when it fails.
-    using Send = std::function<QFuture<void>(QWidget* context, const pkg_feedback::UserFeedback&)>;
+    using Send = std::function<QFuture<void>(const pkg_feedback::UserFeedback&)>;
 
     FeedbackButton(Send send, QWidget* parent);
 

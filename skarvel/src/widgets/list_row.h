@@ -13,6 +13,10 @@ class ListRow : public QWidget {
 public:
     explicit ListRow(QWidget* parent = nullptr);
 
+    // Shared by the rows so that their icons and texts line up.
+    static constexpr qreal kIconSize = 24;
+    static constexpr int kHorizontalPadding = 16;
+
 signals:
     void activated();
 

@@ -7,9 +7,9 @@
 namespace skarvel {
 
 namespace {
-constexpr int kHorizontalPadding = 16;
-constexpr int kVerticalPadding = 8;
-constexpr int kGap = 12;
+constexpr int kMessageHorizontalPadding = 16;
+constexpr int kMessageVerticalPadding = 8;
+constexpr int kMessageGap = 12;
 }  // namespace
 
 ScanMessage::ScanMessage(QWidget* parent)
@@ -24,9 +24,9 @@ ScanMessage::ScanMessage(QWidget* parent)
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     retry_->setObjectName(QStringLiteral("ScanMessageRetry"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kHorizontalPadding, kVerticalPadding, kHorizontalPadding,
-                            kVerticalPadding);
-    row->setSpacing(kGap);
+    row->setContentsMargins(kMessageHorizontalPadding, kMessageVerticalPadding,
+                            kMessageHorizontalPadding, kMessageVerticalPadding);
+    row->setSpacing(kMessageGap);
     row->addWidget(text_, 1);
     row->addWidget(retry_, 0, Qt::AlignVCenter);
     connect(retry_, &QPushButton::clicked, this, &ScanMessage::retryRequested);

@@ -1,7 +1,14 @@
-// A stand-in for libcurl that tells the version FAKE_CURL_VERSION and exports the functions
-// the loader resolves, all of which fail; FAKE_CURL_PARTIAL leaves the MIME functions out,
-// FAKE_CURL_SILENT makes curl_version_info answer nothing. Only the names matter: nothing is
-// called but curl_version_info.
+// A stand-in for libcurl that tells the version FAKE_CURL_VERSION and exports every function
+// the loader resolves (the list of curl_functions.h), all of which fail; FAKE_CURL_PARTIAL
+// leaves curl_mime_init out, FAKE_CURL_SILENT makes curl_version_info answer nothing. Only
+// the names matter: nothing is called but curl_version_info.
+
+#include "pkg_platform/common/curl_functions.h"
+
+#ifdef FAKE_CURL_PARTIAL
+// Exported under another name, so the loader finds no curl_mime_init.
+#define curl_mime_init fake_curl_left_out_mime_init
+#endif
 
 extern "C" {
 
@@ -11,10 +18,14 @@ struct FakeVersionInfo {
     unsigned int version_num;
 };
 
-#define FAKE_STUB(name)                                   \
-    __attribute__((visibility("default"))) void* name() { \
-        return nullptr;                                   \
+#define FAKE_STUB(name, ...)                                     \
+    __attribute__((visibility("default"))) void* curl_##name() { \
+        return nullptr;                                          \
     }
+// curl_version_info is the one written out below.
+#define curl_version_info fake_curl_unused_version_info
+SKARVEL_CURL_FUNCTIONS(FAKE_STUB, FAKE_STUB)
+#undef curl_version_info
 
 __attribute__((visibility("default"))) const FakeVersionInfo* curl_version_info(int) {
 #ifdef FAKE_CURL_SILENT
@@ -24,33 +35,5 @@ __attribute__((visibility("default"))) const FakeVersionInfo* curl_version_info(
     return &info;
 #endif
 }
-
-FAKE_STUB(curl_global_init)
-FAKE_STUB(curl_global_cleanup)
-FAKE_STUB(curl_easy_init)
-FAKE_STUB(curl_easy_setopt)
-FAKE_STUB(curl_easy_getinfo)
-FAKE_STUB(curl_easy_cleanup)
-FAKE_STUB(curl_easy_strerror)
-FAKE_STUB(curl_slist_append)
-FAKE_STUB(curl_slist_free_all)
-#ifndef FAKE_CURL_PARTIAL
-FAKE_STUB(curl_mime_init)
-FAKE_STUB(curl_mime_free)
-FAKE_STUB(curl_mime_addpart)
-FAKE_STUB(curl_mime_data)
-FAKE_STUB(curl_mime_encoder)
-FAKE_STUB(curl_mime_headers)
-FAKE_STUB(curl_mime_subparts)
-FAKE_STUB(curl_mime_type)
-#endif
-FAKE_STUB(curl_multi_init)
-FAKE_STUB(curl_multi_cleanup)
-FAKE_STUB(curl_multi_add_handle)
-FAKE_STUB(curl_multi_remove_handle)
-FAKE_STUB(curl_multi_perform)
-FAKE_STUB(curl_multi_poll)
-FAKE_STUB(curl_multi_wakeup)
-FAKE_STUB(curl_multi_info_read)
 
 }  // extern "C"

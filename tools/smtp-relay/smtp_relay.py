@@ -1,15 +1,14 @@
-"""A local SMTP relay for the tests of the SMTP client.
+"""A local SMTP relay: the demo's (scripts/run.sh) and the one the mail tests send to.
 
 Listens on 127.0.0.1 on a free port (or on --port) and prints "port N" once it listens. With
 --cert and --key it offers STARTTLS and refuses every command but EHLO, HELO, NOOP, QUIT and
 STARTTLS until the connection is encrypted. Each accepted message is stored in --out as
 N.eml (the bytes as received) and N.json (the envelope and the MIME tree as Python's email
 package reads it, payloads decoded and base64-encoded); with --eml-only just N.eml. N counts
-on from the mails already in --out, so a restarted relay never overwrites one. The run
-command uses it as the demo relay. With --stall-data it answers DATA with 354 and then stops
-reading, keeping the connection open. The number of mail transactions under way (from MAIL
-to the end of DATA, or the connection's end) is kept in --out/sessions, so that a test can
-tell when the relay is idle.
+on from the mails already in --out, so a restarted relay never overwrites one. With
+--stall-data it answers DATA with 354 and then stops reading, keeping the connection open.
+The number of mail transactions under way (from MAIL to the end of DATA, or the
+connection's end) is kept in --out/sessions, so that a test can tell when the relay is idle.
 """
 
 import argparse
