@@ -62,32 +62,43 @@ private slots:
     }
 
     // Many changes in a row (a window dragged across the screen) reach the disk at most once
-    // per interval; each reads back at once, and the last one reaches the disk.
+    // per interval of the clock; each reads back at once, and the last one reaches the disk.
     void manyWritesReachTheDiskAtMostOncePerInterval() {
         const QString fileName = QSettings().fileName();
         const auto onDisk = [&fileName] {
             QFile file(fileName);
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
-        QElapsedTimer clock;
-        clock.start();
+        qint64 now = 1'000'000;
+        ZMPreferences::setClockForTesting([&now] { return now; });
+        const auto restoreClock = qScopeGuard([] { ZMPreferences::setClockForTesting({}); });
+        ZMPreferences::flush();
+        now += ZMPreferences::kWriteIntervalMs;
+
+        // 300 changes 10 ms apart: written at 0, 1000 and 2000 ms; the last waits.
         const int before = ZMPreferences::writes();
         for (int x = 0; x < 300; ++x) {
             ZMPreferences::set(QStringLiteral("window.dx"), QString::number(x));
             QCOMPARE(ZMPreferences::getString(QStringLiteral("window.dx")).value(),
                      QString::number(x));
             QCoreApplication::processEvents();
+            now += 10;
         }
-        const int writes = ZMPreferences::writes() - before;
-        QVERIFY2(writes <= clock.elapsed() / ZMPreferences::kWriteIntervalMs + 1,
-                 qPrintable(QString::number(writes)));
+        QCOMPARE(ZMPreferences::writes() - before, 3);
+        QVERIFY(onDisk().contains("window.dx=200"));
+        QVERIFY(!onDisk().contains("window.dx=299"));
+
+        // Once the interval is over, what waits goes, once.
+        now += ZMPreferences::kWriteIntervalMs;
         QTRY_VERIFY(onDisk().contains("window.dx=299"));
+        QCOMPARE(ZMPreferences::writes() - before, 4);
 
         // At the end of the run, or when asked, what waits is written at once.
         ZMPreferences::set(QStringLiteral("window.dy"), QStringLiteral("12"));
         QVERIFY(!onDisk().contains("window.dy"));
         ZMPreferences::flush();
         QVERIFY2(onDisk().contains("window.dy=12"), onDisk().constData());
+        QCOMPARE(ZMPreferences::writes() - before, 5);
     }
 
     void corruptStoreReadsAsEmpty() {

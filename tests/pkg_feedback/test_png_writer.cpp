@@ -65,16 +65,38 @@ void verifyDecodesTo(const QByteArray& png, const QImage& captured) {
     QCOMPARE(decoded.convertToFormat(format), expected);
 }
 
-class Checkered : public QWidget {
+// Known colours in known places, on whole logical pixels, so that every image pixel of a
+// capture at a whole ratio is known: the left half blue, a yellow block, and a block that
+// replaces what lies under it with translucent red.
+class Blocks : public QWidget {
+public:
+    static constexpr QRgb kBackground = 0xFF30A050;
+    static constexpr QRgb kBlue = 0xFF2080C0;
+    static constexpr QRgb kYellow = 0xFFF0D000;
+    static constexpr QRgb kTranslucentRed = 0x80FF0000;
+    static constexpr QRect kLeftHalf{0, 0, 50, 41};
+    static constexpr QRect kYellowBlock{60, 5, 30, 10};
+    static constexpr QRect kRedBlock{60, 25, 20, 12};
+
+    // The colour of the logical pixel (x, y), straight alpha.
+    static QRgb at(int x, int y) {
+        const QPoint p(x, y);
+        if (kRedBlock.contains(p)) {
+            return kTranslucentRed;
+        }
+        if (kYellowBlock.contains(p)) {
+            return kYellow;
+        }
+        return kLeftHalf.contains(p) ? kBlue : kBackground;
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(QRect(0, 0, width() / 2, height()), QColor(0x20, 0x80, 0xC0));
-        painter.setBrush(QColor(255, 0, 0, 90));
-        painter.drawEllipse(rect().adjusted(5, 5, -5, -5));
-        painter.setPen(Qt::black);
-        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Feedback"));
+        painter.fillRect(kLeftHalf, QColor::fromRgba(kBlue));
+        painter.fillRect(kYellowBlock, QColor::fromRgba(kYellow));
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(kRedBlock, QColor::fromRgba(kTranslucentRed));
     }
 };
 
@@ -87,7 +109,8 @@ private slots:
     void decodesToTheSamePixels_data();
     void decodesToTheSamePixels();
     void nullImageGivesNothing();
-    void captureDecodesToTheRenderedPixels();
+    void captureDecodesToThePaintedPixels_data();
+    void captureDecodesToThePaintedPixels();
 };
 
 void TestPngWriter::decodesToTheSamePixels_data() {
@@ -120,22 +143,39 @@ void TestPngWriter::nullImageGivesNothing() {
     QVERIFY(PngWriter::encode(QImage()).isEmpty());
 }
 
-// capture() end to end: the PNG holds exactly what the area renders at the ratio.
-void TestPngWriter::captureDecodesToTheRenderedPixels() {
+void TestPngWriter::captureDecodesToThePaintedPixels_data() {
+    QTest::addColumn<int>("ratio");
+    QTest::newRow("ratio 3") << 3;
+    QTest::newRow("ratio 2") << 2;
+}
+
+// capture() end to end: the PNG holds, pixel for pixel, what the area painted, at the ratio.
+// The window's background lies under what the content leaves unpainted.
+void TestPngWriter::captureDecodesToThePaintedPixels() {
+    QFETCH(int, ratio);
     ScreenshotController controller;
-    auto* content = new Checkered;
-    Screenshot area(content, &controller);
+    Screenshot area(new Blocks, &controller);
+    QPalette palette = area.palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(Blocks::kBackground));
+    area.setPalette(palette);
     area.resize(100, 41);
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
 
-    QFuture<QByteArray> shot = controller.capture(3.0);
+    QFuture<QByteArray> shot = controller.capture(ratio);
     QTRY_VERIFY(shot.isFinished());
     const QByteArray png = shot.result();
-    const QImage rendered = ScreenshotController::render(&area, 3.0);
-    QCOMPARE(rendered.size(), QSize(300, 123));
-    verifyStandardRgba(png, rendered.size());
-    verifyDecodesTo(png, rendered);
+
+    QImage expected(100 * ratio, 41 * ratio, QImage::Format_ARGB32);
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            expected.setPixel(x, y, Blocks::at(x / ratio, y / ratio));
+        }
+    }
+    verifyStandardRgba(png, expected.size());
+    QImage decoded;
+    QVERIFY(decoded.loadFromData(png, "PNG"));
+    QCOMPARE(decoded.convertToFormat(QImage::Format_ARGB32), expected);
 }
 
 SKARVEL_TEST_MAIN(TestPngWriter)

@@ -2,8 +2,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +21,7 @@
 #include <unistd.h>
 #endif
 
+#include "pkg_platform/common/curl_library.h"
 #include "pkg_platform/services/http_client.h"
 #include "pkg_platform/services/partial_download.h"
 #include "pkg_platform/services/pub_repository.h"
@@ -134,14 +139,17 @@ private:
             QStringLiteral("http://127.0.0.1:(\\d+)"));
         return port != 0 ? QStringLiteral("http://127.0.0.1:%1").arg(port) : QString();
     }
-    // The same over https, with a certificate of the test authority (caFile()).
-    QString startTlsServer(ServerProcess& server, const QStringList& options = {}) {
-        const quint16 port = server.start(
-            QStringLiteral(DEMO_REPOSITORY),
-            QStringList{"--port", "0", "--data", data_.path(), "--tls-cert",
-                        certs_.filePath("server.pem"), "--tls-key", certs_.filePath("server.key")} +
-                options,
-            QStringLiteral("https://127.0.0.1:(\\d+)"));
+    // The same over https, by default with a certificate of the test authority (caFile()) for
+    // 127.0.0.1; see initTestCase for the others.
+    QString startTlsServer(ServerProcess& server, const QStringList& options = {},
+                           const QString& certificate = QStringLiteral("server")) {
+        const quint16 port =
+            server.start(QStringLiteral(DEMO_REPOSITORY),
+                         QStringList{"--port", "0", "--data", data_.path(), "--tls-cert",
+                                     certs_.filePath(certificate + ".pem"), "--tls-key",
+                                     certs_.filePath(certificate + ".key")} +
+                             options,
+                         QStringLiteral("https://127.0.0.1:(\\d+)"));
         return port != 0 ? QStringLiteral("https://127.0.0.1:%1").arg(port) : QString();
     }
     QString caFile() const { return certs_.filePath(QStringLiteral("test-ca.pem")); }
@@ -182,6 +190,12 @@ private slots:
         QVERIFY(certs_.isValid());
         QVERIFY(test_certificates::makeAuthority(certs_.path(), "test-ca"));
         QVERIFY(test_certificates::makeServerCertificate(certs_.path(), "test-ca"));
+        // Signed by the test authority for another host; for 127.0.0.1 by an authority the
+        // client is never told of.
+        QVERIFY(test_certificates::makeServerCertificate(certs_.path(), "test-ca", "elsewhere",
+                                                         "DNS:elsewhere.example"));
+        QVERIFY(test_certificates::makeAuthority(certs_.path(), "other-ca"));
+        QVERIFY(test_certificates::makeServerCertificate(certs_.path(), "other-ca", "stranger"));
     }
 
     void init() {
@@ -192,13 +206,36 @@ private slots:
     // The first requests of the process are made before libcurl is loaded: they wait for
     // it, and a reply cancelled or destroyed meanwhile ends as it would later.
     void requestsMadeFirstWaitForTheLibrary() {
+        if (detail::curlLoadFinished()) {
+            QSKIP("libcurl was loaded by an earlier test of this run");
+        }
+        // The load is held until the requests are made; shared, as the pool thread may still
+        // be leaving the gate when the test ends.
+        auto atGate = std::make_shared<QSemaphore>();
+        auto letGo = std::make_shared<QSemaphore>();
+        detail::setCurlLoadGateForTesting([atGate, letGo] {
+            atGate->release();
+            letGo->acquire();
+        });
+        const auto release = qScopeGuard([letGo] {
+            letGo->release();
+            detail::setCurlLoadGateForTesting({});
+        });
         HttpClient client(200);
         HttpReply* found = client.get(base_ + "/api/packages/app");
         HttpReply* cancelled = client.get(base_ + "/api/packages/app");
         delete client.get(base_ + "/api/packages/app");
         HttpReply* missing = client.get(base_ + "/api/packages/none");
         cancelled->cancel();
+        // The loader is at the gate, so every request above was made without the library.
+        QVERIFY(atGate->tryAcquire(1, 10000));
+        QVERIFY(!detail::curlLoadFinished());
+        QCoreApplication::processEvents();
+        QVERIFY(!found->isFinished());
+        QVERIFY(!missing->isFinished());
+        letGo->release();
         QVERIFY(waitFor(found));
+        QVERIFY(detail::curlLoadFinished());
         QVERIFY(waitFor(missing));
         QVERIFY(waitFor(cancelled));
         QCOMPARE(found->response().status, 200);
@@ -326,7 +363,7 @@ private slots:
     }
 
     // Two hundred queries at once against a server with a listen queue of five: they share
-    // a few kept-alive connections, and none fails for waiting for one.
+    // a few kept-alive connections, six at most, and none fails for waiting for one.
     void burstAgainstSmallListenQueue() {
         ServerProcess server;
         const QString base = startServer(server, {"--backlog", "5"});
@@ -347,6 +384,17 @@ private slots:
             });
         }
         QTRY_COMPARE_WITH_TIMEOUT(answered, 200, 60000);
+        // The per-host limit: never more than six connections at once. Asked on one of the
+        // kept-alive connections, so the question adds none.
+        HttpClient client(200);
+        HttpReply* status = client.get(base + QStringLiteral("/status"));
+        QVERIFY(waitFor(status));
+        QCOMPARE(status->response().status, 200);
+        const QJsonObject counts = QJsonDocument::fromJson(status->response().body).object();
+        QVERIFY2(counts.contains(QStringLiteral("peakConnections")),
+                 status->response().body.constData());
+        const int peak = counts.value(QStringLiteral("peakConnections")).toInt();
+        QVERIFY2(peak <= 6, qPrintable(QStringLiteral("%1 connections at once").arg(peak)));
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
     }
 
@@ -354,22 +402,26 @@ private slots:
     // transfer that keeps moving is never cut.
     void stallBound_data() {
         QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("stallMs");
         QTest::addColumn<bool>("download");
         QTest::addColumn<bool>("failed");
-        QTest::newRow("query answer stalls") << QStringList{"--stall-after", "0"} << false << true;
+        QTest::newRow("query answer stalls")
+            << QStringList{"--stall-after", "0"} << 300 << false << true;
         QTest::newRow("download stalls mid-body")
-            << QStringList{"--stall-after", "100000"} << true << true;
+            << QStringList{"--stall-after", "100000"} << 300 << true << true;
+        // 1 KiB every 100 ms: pauses of a tenth of the bound, room for a loaded machine; 1.5 s.
         QTest::newRow("slow download keeps moving")
-            << QStringList{"--slow-download", "--fail-once-at", "8192"} << true << false;
+            << QStringList{"--slow-download", "--fail-once-at", "15360"} << 1000 << true << false;
     }
     void stallBound() {
         QFETCH(QStringList, options);
+        QFETCH(int, stallMs);
         QFETCH(bool, download);
         QFETCH(bool, failed);
         ServerProcess server;
         const QString base = startServer(server, options);
         QVERIFY(!base.isEmpty());
-        HttpClient::setDefaultStallTimeoutMs(300);
+        HttpClient::setDefaultStallTimeoutMs(stallMs);
         PubRepository repository(base);
         HttpClient::setDefaultStallTimeoutMs(HttpClient::kStallTimeoutMs);
         HttpReply* reply =
@@ -385,11 +437,13 @@ private slots:
             // What arrived stays for a resume.
             QCOMPARE(QFileInfo(partial()).size(), download ? 100000 : 0);
         } else {
-            // Cut at byte 8192 after 800 ms of slow sending: the transfer ran well past the
-            // bound while bytes kept coming.
+            // Cut by the server at byte 15360 after 1.5 s of slow sending: the transfer ran
+            // past the bound while bytes kept coming, and every byte sent arrived.
             QVERIFY(!reply->succeeded());
             QVERIFY2(!reply->errorText().contains(QStringLiteral("stopped sending")),
                      qPrintable(reply->errorText()));
+            QCOMPARE(kindName(reply->failureKind()), QStringLiteral("network"));
+            QCOMPARE(QFileInfo(partial()).size(), 15360);
         }
     }
 
@@ -565,40 +619,53 @@ private slots:
     }
 
     // A download cut short continues with a Range request guarded by If-Range; a server
-    // that answers 200 instead starts it over. The checksum covers the whole file either way.
+    // that answers 200 instead starts it over, as one whose installer changed meanwhile must
+    // (no checksum there: nothing else would notice old and new bytes joined). The checksum
+    // covers the whole file either way.
     void resume_data() {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<int>("status");
-        QTest::newRow("continued") << QStringList{"--fail-once-at", "200000"} << 206;
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("continued") << QStringList{"--fail-once-at", "200000"} << 206 << false;
         QTest::newRow("server ignores Range")
-            << QStringList{"--fail-once-at", "200000", "--ignore-range"} << 200;
+            << QStringList{"--fail-once-at", "200000", "--ignore-range"} << 200 << false;
+        QTest::newRow("installer changed after the cut")
+            << QStringList{"--fail-once-at", "200000", "--change-after-cut"} << 200 << true;
     }
     void resume() {
         QFETCH(QStringList, options);
         QFETCH(int, status);
+        QFETCH(bool, changed);
+        // The server changes the file it serves: a copy of the installer, this row's own.
+        const QString file = changed ? QStringLiteral("changing.dmg") : kInstaller;
+        QByteArray expected = installer_;
+        if (changed) {
+            writeFile(data_.filePath("installers/app/1.2.0+4/" + file), installer_);
+            for (char& c : expected) {
+                c = static_cast<char>(~c);
+            }
+        }
+        const QString target = downloads_->filePath(file);
         const QString log = data_.filePath("access.log");
         QFile::remove(log);
         ServerProcess server;
         const QString base = startServer(server, options + QStringList{"--access-log", log});
         QVERIFY(!base.isEmpty());
         PubRepository repository(base);
-        const QString sha =
-            QCryptographicHash::hash(installer_, QCryptographicHash::Sha256).toHex();
-        HttpReply* first =
-            repository.downloadInstaller(kPackage, kVersion, kInstaller, target(), sha);
+        const QString sha = changed ? QString() : sha256(installer_);
+        HttpReply* first = repository.downloadInstaller(kPackage, kVersion, file, target, sha);
         QVERIFY(waitFor(first));
         QVERIFY(!first->succeeded());
-        QCOMPARE(QFileInfo(partial()).size(), 200000);
+        QCOMPARE(QFileInfo(HttpClient::partialPath(target)).size(), 200000);
 
-        HttpReply* second =
-            repository.downloadInstaller(kPackage, kVersion, kInstaller, target(), sha);
+        HttpReply* second = repository.downloadInstaller(kPackage, kVersion, file, target, sha);
         QSignalSpy progress(second, &HttpReply::progress);
         QVERIFY(waitFor(second));
         QVERIFY2(second->succeeded(), qPrintable(second->errorText()));
         QCOMPARE(second->response().status, status);
-        QCOMPARE(readFile(target()), installer_);
-        QCOMPARE(second->sha256(), sha);
-        QCOMPARE(downloadsContent(), QStringList{kInstaller});
+        QVERIFY(readFile(target) == expected);
+        QCOMPARE(second->sha256(), sha256(expected));
+        QCOMPARE(downloadsContent(), QStringList{file});
         // Progress counts the whole file, the part already held included.
         QCOMPARE(progress.last().at(0).toLongLong(), installer_.size());
         QCOMPARE(progress.last().at(1).toLongLong(), installer_.size());
@@ -1061,6 +1128,63 @@ private slots:
             QVERIFY2(!reply->errorText().contains(QStringLiteral("s3cret")),
                      qPrintable(reply->errorText()));
         }
+    }
+
+    // The repository over https, trusting the test authority beside the system's: its
+    // queries and the download answer. A certificate of an authority it does not trust, or one
+    // for another host name, fails every request in the handshake: nothing is asked, nothing
+    // in the downloads changes.
+    void repositoryOverHttps_data() {
+        QTest::addColumn<QString>("certificate");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("trusted") << "server" << QString();
+        QTest::newRow("authority not trusted") << "stranger"
+                                               << "certificate";
+        QTest::newRow("another host name") << "elsewhere"
+                                           << "host name";
+    }
+    void repositoryOverHttps() {
+        QFETCH(QString, certificate);
+        QFETCH(QString, error);
+        const QString log = data_.filePath("access.log");
+        QFile::remove(log);
+        ServerProcess tls;
+        const QString base = startTlsServer(tls, {"--access-log", log}, certificate);
+        QVERIFY2(!base.isEmpty(), qPrintable(tls.errorOutput()));
+        writeFile(target(), "an older installer");
+        PubRepository repository(base);
+        repository.setCaFile(caFile());
+        // Time for the handshake on a busy test machine.
+        repository.setConnectTimeoutMsForTesting(5000);
+        HttpReply* package = repository.queryPackage(kPackage);
+        HttpReply* installer = repository.queryInstaller(kPackage, kVersion, kInstaller);
+        QVERIFY(waitFor(package));
+        QVERIFY(waitFor(installer));
+        const InstallerAnswer answer = PubRepository::parseInstallerAnswer(installer->response());
+        HttpReply* download =
+            repository.downloadInstaller(kPackage, kVersion, kInstaller, target(), answer.sha256);
+        QVERIFY(waitFor(download));
+        if (error.isEmpty()) {
+            for (HttpReply* reply : {package, installer, download}) {
+                QVERIFY2(reply->succeeded(), qPrintable(reply->errorText()));
+                QCOMPARE(reply->response().status, 200);
+            }
+            QCOMPARE(PubRepository::parsePackageAnswer(package->response()).version, kVersion);
+            QCOMPARE(answer.sha256, sha256(installer_));
+            QCOMPARE(download->sha256(), sha256(installer_));
+            QVERIFY(readFile(target()) == installer_);
+        } else {
+            for (HttpReply* reply : {package, installer, download}) {
+                QVERIFY(!reply->succeeded());
+                QCOMPARE(kindName(reply->failureKind()), QStringLiteral("network"));
+                QVERIFY2(reply->errorText().startsWith(reply->method() + u' ' + reply->url()) &&
+                             reply->errorText().contains(error),
+                         qPrintable(reply->errorText()));
+            }
+            QCOMPARE(readFile(target()), QByteArray("an older installer"));
+            QCOMPARE(readFile(log), QByteArray());
+        }
+        QCOMPARE(downloadsContent(), QStringList{kInstaller});
     }
 
     // TLS is checked: without the test authority the server is not trusted.

@@ -52,7 +52,7 @@ MailMessage feedbackMail() {
     return message;
 }
 
-enum class Relay { StartTls, Plain, Refusing, Silent, Closed, StallsInData };
+enum class Relay { StartTls, Plain, Refusing, Silent, Closed, StallsInData, OtherHostName };
 
 // No character a terminal or a label would act on.
 bool isPrintable(const QString& text) {
@@ -218,6 +218,9 @@ private slots:
         QTest::newRow("no STARTTLS offered") << Relay::Plain << "test-ca.pem" << mail << "STARTTLS";
         QTest::newRow("untrusted certificate")
             << Relay::StartTls << "other-ca.pem" << mail << "certificate";
+        // Signed by the trusted authority, but for another host: the name is checked too.
+        QTest::newRow("certificate for another host name")
+            << Relay::OtherHostName << "test-ca.pem" << mail << "certificate subject name";
         QTest::newRow("refused recipient") << Relay::Refusing << "test-ca.pem" << mail << "550";
         QTest::newRow("relay never answers") << Relay::Silent << "test-ca.pem" << mail << "time";
         // Larger than the socket buffers, so the sending itself stops.
@@ -267,6 +270,9 @@ private slots:
                 break;
             case Relay::StallsInData:
                 port = smtp_.startRelay(relay, tls + QStringList{"--stall-data"});
+                break;
+            case Relay::OtherHostName:
+                port = smtp_.startRelay(relay, smtp_.tls(QStringLiteral("elsewhere")));
                 break;
         }
         QVERIFY(port != 0);

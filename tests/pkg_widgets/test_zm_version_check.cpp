@@ -1,6 +1,9 @@
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <algorithm>
 
 #include "hostile_descriptions.h"
 #include "pkg_core/vo/zm_build_version.h"
@@ -54,6 +57,36 @@ class TestZMVersionCheck : public QObject {
     RepositoryFixture repository_;
     QTemporaryDir workingFolder_;
 
+    QString accessLog() const { return workingFolder_.filePath(QStringLiteral("access.log")); }
+
+    // The requests the server has taken, in the order it took them: "<method> <target>".
+    QStringList requests() const {
+        QFile log(accessLog());
+        QStringList lines;
+        if (log.open(QIODevice::ReadOnly)) {
+            for (const QString& line :
+                 QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+                lines << line.section(u' ', 0, 1);
+            }
+        }
+        return lines;
+    }
+
+    // Every check of these packages the server was asked about has ended: each package
+    // queried is recorded.
+    static bool checksEnded(const QStringList& requests, const QStringList& packages) {
+        for (const QString& package : packages) {
+            const QString record = QStringLiteral("PUT /api/record/") + package + u'/';
+            const bool recorded =
+                std::any_of(requests.begin(), requests.end(),
+                            [&record](const QString& r) { return r.startsWith(record); });
+            if (requests.contains(QStringLiteral("GET /api/packages/") + package) && !recorded) {
+                return false;
+            }
+        }
+        return true;
+    }
+
 private slots:
     void initTestCase() {
         repository_.publish("same", "1.0.0", "Tools - same");
@@ -68,7 +101,7 @@ private slots:
         repository_.publishRaw(
             "numbered",
             R"({"latest":{"pubspec":{"name":"numbered","version":2,"description":"Tools"}}})");
-        QVERIFY(repository_.start());
+        QVERIFY(repository_.start({"--access-log", accessLog()}));
         // The widgets read the repository address from the working folder.
         QFile env(workingFolder_.filePath("dart_zm.env"));
         QVERIFY(env.open(QIODevice::WriteOnly));
@@ -295,19 +328,20 @@ private slots:
         QCOMPARE(tip->currentMessage(), QStringLiteral("Could not fetch version info"));
     }
 
-    // Both widgets record their use; the one gone before its delay must leave no record.
-    // The witness is made after it with the same delay, so its check runs after the gone
-    // one's would have, and its record comes after the gone one's would have.
+    // Both widgets record their use; the one gone before its delay must make no request at
+    // all. The witness is made after it with the same delay, on a precise timer (20 ms and
+    // less are), so the gone one's check, had it run, would have asked the server first. The
+    // server's log is read once each of the two checks it was asked about has recorded its use.
     void widgetGoneBeforeTheDelayMakesNoRequest() {
-        ZMPubDevVersion::setCheckDelayMs(50);
-        const int before = repository_.records().size();
+        ZMPubDevVersion::setCheckDelayMs(20);
+        const qsizetype before = requests().size();
         {
             QWidget tile;
             pkg_state_management::ZMProvider<ZMBuildVersion>::provide(
                 &tile, [](QObject*) { return installed("same", "1.0.0"); });
             auto* widget = new ZMPubDevVersion(&tile, nullptr, true, true);
             QVERIFY(widget->checkTimer().isActive());
-            QCOMPARE(widget->checkTimer().interval(), 50);
+            QCOMPARE(widget->checkTimer().interval(), 20);
         }
         QWidget later;
         pkg_state_management::ZMProvider<ZMBuildVersion>::provide(
@@ -317,11 +351,15 @@ private slots:
         QVERIFY(checked.wait(15000));
         ZMPubDevVersion::setCheckDelayMs(0);
         QCOMPARE(witness->check()->result().error, QString());
-        QStringList recorded;
-        for (const QString& line : repository_.records().mid(before)) {
-            recorded << line.section(QLatin1Char('\t'), 0, 1);
+        QTRY_VERIFY2_WITH_TIMEOUT(checksEnded(requests().mid(before), {"same", "newer"}),
+                                  qPrintable(requests().mid(before).join(u'\n')), 15000);
+        const QStringList taken = requests().mid(before);
+        QVERIFY2(taken.contains(QStringLiteral("GET /api/packages/newer")),
+                 qPrintable(taken.join(u'\n')));
+        for (const QString& request : taken) {
+            QVERIFY2(!request.section(u' ', 1).split(u'/').contains(QStringLiteral("same")),
+                     qPrintable(request));
         }
-        QCOMPARE(recorded, QStringList{QStringLiteral("newer\t1.0.0")});
     }
 
     void cleanupTestCase() { repository_.stop(); }

@@ -171,7 +171,8 @@ private slots:
         skarvel::AppWidget* tile = viewer->tiles().first();
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(tile);
         QCOMPARE(node->role(), QAccessible::Button);
-        QCOMPARE(node->text(QAccessible::Name), tile->view()->descriptionText());
+        // "Viewer - media manager" in the section "Viewer", as the tile shows it.
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Media manager"));
         tile->controller().ON_LatestVersionReceived(QStringLiteral("2.4.0"));
         QCOMPARE(node->text(QAccessible::Description), QStringLiteral("Download 2.4.0 available"));
     }

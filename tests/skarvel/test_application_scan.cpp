@@ -6,11 +6,18 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
+
+#if defined(__linux__)
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#endif
 
 #include "pkg_core_ui/extensions/color_extension.h"
 #include "pkg_pubspec/zm_pubspec.h"
@@ -81,6 +88,74 @@ QString captureStderr(const std::function<void()>& action) {
     sink.seek(0);
     return QString::fromUtf8(sink.readAll());
 }
+
+// What a scan of root gives: the message scan() throws (empty when it throws none), and the
+// error and the number of applications of scanOutcome().
+struct ScanReport {
+    QString thrown;
+    QString error;
+    qsizetype applications = 0;
+};
+
+ScanReport reportScan(const QString& root) {
+    const ApplicationScan scan(root);
+    ScanReport report;
+    try {
+        scan.scan();
+    } catch (const skarvel::ApplicationScanError& e) {
+        report.thrown = e.message();
+    }
+    const skarvel::ScanOutcome outcome = scan.scanOutcome();
+    report.error = outcome.error;
+    report.applications = static_cast<qsizetype>(outcome.applications.size());
+    return report;
+}
+
+#if defined(__linux__)
+// reportScan(root) in a child process that has given up every capability: still the owner of
+// the test's folders, the super-user is then held to their permission bits like anyone.
+// nullopt when the child could not be made, drop them or answer.
+std::optional<ScanReport> reportScanWithoutCapabilities(const QString& root) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        return std::nullopt;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] = {};
+        if (syscall(SYS_capset, &header, none) != 0) {
+            _exit(2);
+        }
+        const ScanReport report = reportScan(root);
+        const QByteArray text =
+            (report.thrown + u'\n' + report.error + u'\n' + QString::number(report.applications))
+                .toUtf8();
+        // No exit handlers: they belong to the test process.
+        _exit(write(channel[1], text.constData(), text.size()) == text.size() ? 0 : 3);
+    }
+    close(channel[1]);
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t n = 0; child > 0 && (n = read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0) {
+            text.append(buffer, n);
+        } else if (errno != EINTR) {
+            break;
+        }
+    }
+    close(channel[0]);
+    int status = 0;
+    while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const QStringList lines = QString::fromUtf8(text).split(u'\n');
+    if (child <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || lines.size() != 3) {
+        return std::nullopt;
+    }
+    return ScanReport{lines[0], lines[1], static_cast<qsizetype>(lines[2].toLongLong())};
+}
+#endif
 
 }  // namespace
 
@@ -479,7 +554,7 @@ private slots:
 
     // A folder that cannot be listed is an error naming the folder and the system's reason,
     // thrown by scan() and given as a value by scanOutcome(). The fixtures fail for the
-    // super-user too, but for the permission row.
+    // super-user too; for the permission row it scans without its capabilities.
     void unreadableFolder_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
@@ -515,28 +590,30 @@ private slots:
             makeBundle(root, QStringLiteral("Tool.app"),
                        manifestText(QStringLiteral("tool"), QStringLiteral("Tool")));
             QVERIFY(QFile::setPermissions(root, QFileDevice::Permissions()));
-            if (QDir(root).isReadable()) {
-                QFile::setPermissions(
-                    root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-                QSKIP("folder permissions do not bind the super-user");
-            }
         }
-        const QString message =
-            QStringLiteral("Cannot read ") + root + QStringLiteral(": ") + reason;
-        const ApplicationScan scan(root);
-        try {
-            scan.scan();
-            QFAIL("no error");
-        } catch (const skarvel::ApplicationScanError& e) {
-            QCOMPARE(e.message(), message);
+        std::optional<ScanReport> report;
+        if (kind == u"unreadable" && geteuid() == 0) {
+#if defined(__linux__)
+            report = reportScanWithoutCapabilities(root);
+#endif
+        } else {
+            report = reportScan(root);
         }
-        const skarvel::ScanOutcome outcome = scan.scanOutcome();
-        QCOMPARE(outcome.error, message);
-        QVERIFY(outcome.applications.empty());
         if (kind == u"unreadable") {
             QFile::setPermissions(
                 root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+#if !defined(__linux__)
+            if (geteuid() == 0) {
+                QSKIP("folder permissions do not bind the super-user");
+            }
+#endif
         }
+        QVERIFY(report.has_value());
+        const QString message =
+            QStringLiteral("Cannot read ") + root + QStringLiteral(": ") + reason;
+        QCOMPARE(report->thrown, message);
+        QCOMPARE(report->error, message);
+        QCOMPARE(report->applications, qsizetype(0));
     }
 
     void scanOutcomeOfAGoodFolder() {
@@ -548,7 +625,9 @@ private slots:
         QCOMPARE(names(outcome.applications), QStringList{"tool"});
     }
 
-    void defaultRoot() { QCOMPARE(ApplicationScan().root(), QStringLiteral("/Applications")); }
+    void defaultRoot() {
+        QCOMPARE(ApplicationScan().root(), QStringLiteral("/Applications"));
+    }
 
     void rootWithFinalSeparator() {
         QTemporaryDir dir;

@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(mailer.sentCount(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QVERIFY2(finished[0][0].toBool(), qPrintable(finished[0][1].toString()));
-        QVERIFY(relay_.settle(port));
+        QVERIFY(relay_.settle());
         const QList<QJsonObject> received = relay_.received();
         QCOMPARE(received.size(), 1);
         const QJsonObject root = received[0]["message"].toObject();
@@ -123,7 +123,7 @@ private slots:
         const bool delivered = QTest::qWaitFor(
             [&] { return relay_.receivedCount() > 0 || program.state() == QProcess::NotRunning; },
             60000);
-        QVERIFY(relay_.settle(port));
+        QVERIFY(relay_.settle());
         program.terminate();
         program.waitForFinished(10000);
         const QString err = QString::fromUtf8(program.readAllStandardError());

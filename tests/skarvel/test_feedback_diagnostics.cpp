@@ -3,8 +3,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QScreen>
-#include <QSysInfo>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -126,7 +125,8 @@ private slots:
         QVERIFY2(!text.contains(QStringLiteral("deploy")), qPrintable(text));
     }
 
-    // The facts as the program sees them from a widget under its providers.
+    // The facts as the program sees them from a widget under its providers. What the system
+    // says is checked by its form; what this build and this test fix, by its value.
     void collectedFromTheProgram() {
         QWidget window;
         window.resize(900, 700);
@@ -137,20 +137,54 @@ private slots:
         auto* child = new QWidget(&window);
         pkg_core::ZMLogger::get(QStringLiteral("MyPage")).info(QStringLiteral("ON_Refresh"));
 
-        const diagnostics::Facts facts = diagnostics::collect(child);
-        QCOMPARE(facts.version, kVersion);
-        QCOMPARE(facts.appearance, QStringLiteral("dark"));
-        QCOMPARE(facts.windowSize, QSize(900, 700));
-        QCOMPARE(facts.screens.size(), QGuiApplication::screens().size());
-        QCOMPARE(facts.screens.first().size, QGuiApplication::primaryScreen()->size());
-        QCOMPARE(facts.productName, QSysInfo::prettyProductName());
-        QCOMPARE(facts.kernelType, QSysInfo::kernelType());
-        QCOMPARE(facts.cpuArchitecture, QSysInfo::currentCpuArchitecture());
-        QCOMPARE(facts.qtVersion, QString::fromLatin1(qVersion()));
-        QCOMPARE(facts.locale, QLocale::system().name());
-        QVERIFY(!facts.repository.isEmpty());
-        QCOMPARE(facts.log.size(), 1);
-        QVERIFY(facts.log.first().endsWith(QStringLiteral(" INFO MyPage: ON_Refresh")));
+#if defined(Q_OS_MACOS)
+        const QString kernel = QStringLiteral("darwin");
+#elif defined(Q_OS_LINUX)
+        const QString kernel = QStringLiteral("linux");
+#else
+        const QString kernel = QStringLiteral("\\w+");
+#endif
+#if defined(Q_PROCESSOR_X86_64)
+        const QString processor = QStringLiteral("x86_64");
+#elif defined(Q_PROCESSOR_ARM_64)
+        const QString processor = QStringLiteral("arm64");
+#else
+        const QString processor = QStringLiteral("\\w+");
+#endif
+        const QStringList patterns = {
+            QStringLiteral("Program: skarvel"),
+            QStringLiteral("Version 1\\.1\\.19"),
+            QStringLiteral("Build 2026-09-29 - 05:46:52"),
+            QStringLiteral("Revision 49193"),
+            QStringLiteral("Operating system: \\S.* \\(version .*\\)"),
+            QStringLiteral("Kernel: %1 \\d+\\.\\d+\\S*").arg(kernel),
+            QStringLiteral("Processor architecture: ") + processor,
+            // The Qt this test was built with; a patch release may differ at run time.
+            QStringLiteral("Qt: %1\\.%2\\.\\d+").arg(QT_VERSION_MAJOR).arg(QT_VERSION_MINOR),
+            // The offscreen platform that ctest sets has one screen.
+            QStringLiteral("Screen 1: [1-9]\\d* x [1-9]\\d*, device pixel ratio [1-9][.\\d]* "
+                           "\\(.*\\)"),
+            QStringLiteral("Window: 900 x 700"),
+            // ctest runs every test with LC_ALL=C.UTF-8.
+            QStringLiteral("System locale: C"),
+            QStringLiteral("Appearance: dark"),
+            // This test's dart_zm.env, without its credentials.
+            QStringLiteral("Repository: http://127\\.0\\.0\\.1:9/pub"),
+            QString(),
+            QStringLiteral("Log of this run \\(last 1 lines\\):"),
+            QStringLiteral("\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d INFO MyPage: ON_Refresh"),
+            QString(),
+        };
+        const QString text = diagnostics::text(diagnostics::collect(child));
+        const QStringList lines = text.split(u'\n');
+        QCOMPARE(lines.size(), patterns.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QRegularExpression pattern(QRegularExpression::anchoredPattern(patterns[i]));
+            QVERIFY2(pattern.match(lines[i]).hasMatch(),
+                     qPrintable(QStringLiteral("line %1: \"%2\" is not \"%3\"")
+                                    .arg(i + 1)
+                                    .arg(lines[i], patterns[i])));
+        }
 
         // Without providers: the fallback record, light.
         QWidget stranger;

@@ -248,7 +248,7 @@ private slots:
         QTRY_COMPARE(finished.size(), 3);
         QTRY_COMPARE(QDir(outbox()).entryList(QDir::Files), QStringList());
         // A second copy of any of them would arrive only now.
-        QVERIFY(relay_.settle(port));
+        QVERIFY(relay_.settle());
         QCOMPARE(finished.size(), 3);
         QList<QByteArray> plainBodies;
         for (const QJsonObject& mail : relay_.received()) {
@@ -289,7 +289,7 @@ private slots:
         a->retryOutbox();
         // Each mail holds its lock file until its send has ended.
         QTRY_COMPARE_WITH_TIMEOUT(QDir(outbox()).entryList(QDir::Files), QStringList(), 30000);
-        QVERIFY(relay_.settle(port));
+        QVERIFY(relay_.settle());
         QCOMPARE(finishedA.size() + finishedB.size(), 3);
         QCOMPARE(relay_.receivedCount(), 3);
         QStringList texts;
@@ -562,7 +562,7 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Message not sent: .*" + error));
         sender->retryOutbox();
         QCOMPARE(sender->outbox(), QStringList{id});
-        QVERIFY(relay_.settle(closed));
+        QVERIFY(relay_.settle());
         QCOMPARE(relay_.receivedCount(), 0);
     }
 
@@ -594,7 +594,7 @@ private slots:
         QCOMPARE(outcomes_.size(), 3);
         QVERIFY(outcomes_[2].succeeded);
         sender->retryOutbox();
-        QVERIFY(relay_.settle(port));
+        QVERIFY(relay_.settle());
         QCOMPARE(relay_.receivedCount(), 1);
     }
 };

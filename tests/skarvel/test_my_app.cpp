@@ -168,10 +168,13 @@ private slots:
         QCOMPARE(window_->size(), QSize(640, 480));
         QCOMPARE(application.writes, QStringList());
 
-        // Many moves, as while dragging: stored, but the store reaches the disk at most
-        // once per interval.
-        QElapsedTimer clock;
-        clock.start();
+        // Many moves, as while dragging, within one interval of the clock: each stored, but
+        // the store reaches the disk once, and once more when the interval is over.
+        qint64 now = 1'000'000;
+        ZMPreferences::setClockForTesting([&now] { return now; });
+        const auto restoreClock = qScopeGuard([] { ZMPreferences::setClockForTesting({}); });
+        ZMPreferences::flush();
+        now += ZMPreferences::kWriteIntervalMs;
         const int writesBefore = ZMPreferences::writes();
         for (int step = 1; step <= 100; ++step) {
             window_->move(30 + step, 40);
@@ -180,9 +183,9 @@ private slots:
         QTRY_COMPARE(ZMPreferences::getString(QStringLiteral("window.dx")).value(),
                      QStringLiteral("130"));
         QVERIFY(application.writes.size() >= 2);
-        const int diskWrites = ZMPreferences::writes() - writesBefore;
-        QVERIFY2(diskWrites <= clock.elapsed() / ZMPreferences::kWriteIntervalMs + 1,
-                 qPrintable(QString::number(diskWrites)));
+        QCOMPARE(ZMPreferences::writes() - writesBefore, 1);
+        now += ZMPreferences::kWriteIntervalMs;
+        QTRY_COMPARE(ZMPreferences::writes() - writesBefore, 2);
     }
 
     void storedGeometryRestoresAndChangesAreRemembered() {

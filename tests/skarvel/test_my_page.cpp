@@ -4,10 +4,10 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QWheelEvent>
 #include <QtTest>
 
-#include "recording_desktop_actions.h"
 #include "application/application_impl.h"
 #include "application/startup.h"
 #include "application/window_geometry.h"
@@ -19,6 +19,7 @@
 #include "pkg_core/vo/zm_build_version.h"
 #include "pkg_core_ui/preferences/zm_preferences.h"
 #include "pkg_dark_mode/widgets/zm_dark_mode_toggle_button.h"
+#include "pkg_platform/services/partial_download.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "pkg_widgets/common/zm_pub_dev_version.h"
 #include "pkg_widgets/common/zm_theme_bridge.h"
@@ -29,6 +30,7 @@
 #include "pkg_widgets/widgets/zm_text.h"
 #include "pkg_widgets/widgets/zm_text_input.h"
 #include "pkg_widgets/widgets/zm_tooltip.h"
+#include "recording_desktop_actions.h"
 #include "repository_fixture.h"
 #include "skarvel_test_main.h"
 #include "socket_fixtures.h"
@@ -69,6 +71,15 @@ void wheel(QWidget* viewport, Qt::ScrollPhase phase, QPoint pixelDelta, QPoint a
     QWheelEvent event(at, viewport->mapToGlobal(at), pixelDelta, angleDelta, Qt::NoButton,
                       Qt::NoModifier, phase, false);
     QCoreApplication::sendEvent(viewport, &event);
+}
+
+// Writes a file in folder last changed days ago.
+bool writeAged(const QDir& folder, const QString& name, const QByteArray& bytes, int days) {
+    QFile file(folder.filePath(name));
+    // Flushed first: a later write would make it new again.
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+           file.setFileTime(QDateTime::currentDateTime().addDays(-days),
+                            QFileDevice::FileModificationTime);
 }
 
 QStringList entryNames(const CatalogueSection* section) {
@@ -630,6 +641,35 @@ private slots:
         QCOMPARE(note->label()->toolTip(), finished[1][2].toString());
         QVERIFY(!note->refusalLabel()->isVisible());
         QCOMPARE(skarvel::OutboxStatus::text(1), QStringLiteral("1 feedback mail waiting"));
+    }
+
+    // At start the page removes the partial downloads of this program left more than a week
+    // ago, and nothing of the user's that looks like one.
+    void startRemovesOnlyItsOwnStalePartialDownloads() {
+        const QDir downloads(QDir::home().filePath(QStringLiteral("Downloads")));
+        QVERIFY(downloads.mkpath(QStringLiteral(".")));
+        const QByteArray ours =
+            QByteArray(pkg_platform::PartialDownload::kMetaMarker) +
+            "\nhttp://127.0.0.1/installers/photos/versions/3.0.0/photos.dmg\n\"etag\"\n";
+        const QStringList stale{".photos.dmg.part", ".photos.dmg.part.meta"};
+        QVERIFY(writeAged(downloads, stale[0], "partial", 8));
+        QVERIFY(writeAged(downloads, stale[1], ours, 8));
+        // A hidden part without a meta of ours, and a part the user named so.
+        const QStringList users{".thesis.part", "notes.dmg.part", "notes.dmg.part.meta"};
+        QVERIFY(writeAged(downloads, users[0], "chapter one", 8));
+        QVERIFY(writeAged(downloads, users[1], "notes", 8));
+        QVERIFY(writeAged(downloads, users[2], ours, 8));
+
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(downloads.filePath(stale[0])) &&
+                                     !QFile::exists(downloads.filePath(stale[1])),
+                                 30000);
+        // The clean-up runs on the pool; once it has ended, what it kept is final.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        for (const QString& name : users) {
+            QVERIFY2(QFile::exists(downloads.filePath(name)), qPrintable(name));
+            QVERIFY(QFile::remove(downloads.filePath(name)));
+        }
     }
 
     void keyboard() {

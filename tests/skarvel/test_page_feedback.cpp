@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(bar()->durationTimer().interval(), 15000);
         QVERIFY(bar()->actionButton() == nullptr);
 
-        QVERIFY(relay_.settle(port));
+        QVERIFY(relay_.settle());
         const QList<QJsonObject> received = relay_.received();
         QCOMPARE(received.size(), 1);
         const QJsonObject root = received[0]["message"].toObject();
@@ -189,7 +189,7 @@ private slots:
             bar() != nullptr && bar()->text() == QStringLiteral("Thank you for your feedback!"),
             30000);
         QCOMPARE(bar()->durationTimer().interval(), 15000);
-        QVERIFY(relay_.settle(port));
+        QVERIFY(relay_.settle());
         QCOMPARE(relay_.receivedCount(), 1);
         const QJsonObject root = relay_.received()[0]["message"].toObject();
         const QByteArray plain = ReportMailRelay::payload(root["parts"][0]["parts"][0]);
@@ -222,8 +222,14 @@ private slots:
             case Kept::Delivered:
                 QTRY_COMPARE_WITH_TIMEOUT(keptFiles(), QStringList(), 30000);
                 QVERIFY(!status->isVisible());
-                QVERIFY(relay_.settle(port));
+                QVERIFY(relay_.settle());
                 QCOMPARE(relay_.receivedCount(), 1);
+                {
+                    // The mail the earlier run kept, not another.
+                    const QJsonObject root = relay_.received()[0]["message"].toObject();
+                    const QByteArray plain = ReportMailRelay::payload(root["parts"][0]["parts"][0]);
+                    QVERIFY2(plain.endsWith("\r\n\r\nFrom an earlier run.\r\n"), plain.constData());
+                }
                 break;
             case Kept::Refused:
                 QTRY_VERIFY_WITH_TIMEOUT(status->refusalLabel()->isVisible(), 30000);
@@ -255,7 +261,7 @@ private slots:
         QTest::mouseClick(status->retryButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!status->isVisible(), 30000);
         QCOMPARE(keptFiles(), QStringList());
-        QVERIFY(relay_.settle(port));
+        QVERIFY(relay_.settle());
         QCOMPARE(relay_.receivedCount(), 1);
         QVERIFY(bar() == nullptr);
     }
@@ -276,7 +282,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             bar() != nullptr && bar()->text() == QStringLiteral("Thank you for your feedback!"),
             30000);
-        QVERIFY(relay_.settle(port));
+        QVERIFY(relay_.settle());
         QCOMPARE(relay_.receivedCount(), 1);
         QCOMPARE(keptFiles(), QStringList());
     }

@@ -65,14 +65,11 @@ public:
             {QStringLiteral("first@skarvel.test"), QStringLiteral("second@skarvel.test")});
     }
 
-    // The records received so far, in order; the marker of settle() is left out.
+    // The records received so far, in order.
     QList<QJsonObject> received() const {
         QList<QJsonObject> records;
         for (int n = 1; QFile::exists(QDir(out()).filePath(QString::number(n) + ".json")); ++n) {
-            const QJsonObject record = this->record(n);
-            if (header(record["message"].toObject(), "Subject") != markerSubject()) {
-                records << record;
-            }
+            records << record(n);
         }
         return records;
     }
@@ -83,26 +80,17 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : -1;
     }
 
-    // Waits until every send started before this call has ended at the relay on port, so
-    // that a count read afterwards is final: a marker mail sent now starts after all of them
-    // (one worker thread drives every send, in the order they were started), so once the
-    // marker is in and no transaction is under way, none of them is still on its way.
-    bool settle(quint16 port) const {
-        pkg_platform::MailMessage marker;
-        marker.from = {QStringLiteral("noreply@skarvel.test"), QString()};
-        marker.to = {{QStringLiteral("marker@skarvel.test"), QString()}};
-        marker.subject = markerSubject();
-        marker.textBody = QStringLiteral("marker");
-        pkg_platform::SmtpClient client;
-        pkg_platform::SmtpReply* reply = client.send(settings(port), marker);
-        if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 30000) ||
-            !reply->succeeded()) {
-            return false;
-        }
-        return QTest::qWaitFor([this] { return openSessions() == 0; }, 30000);
+    // Waits until no send of this process is on its way and the relay has no transaction
+    // under way, so that a count read afterwards holds every mail sent so far (the relay
+    // stores a mail before it accepts it), in whatever order the sends ran. A mail a mailer
+    // still holds back (queued, or reading its settings) is not on its way yet: wait for its
+    // outcome first.
+    bool settle() const {
+        return QTest::qWaitFor(
+            [this] {
+                return pkg_platform::SmtpClient::sendsUnderWay() == 0 && openSessions() == 0;
+            },
+            30000);
     }
     int receivedCount() const { return static_cast<int>(received().size()); }
-
-private:
-    static QString markerSubject() { return QStringLiteral("relay idle marker"); }
 };

@@ -11,10 +11,11 @@
 // Options for tests inject faults: --delay-ms, --status, --not-json, --close-midway,
 // --slow-download, --stall-after, --fail-once-at, --ignore-range, --backlog, --moved-to,
 // --installer-status, --sha256, --installer-json, --redirect-to, --endless-json,
-// --large-json, --unasked-range, --empty-continuation. --tls-cert and --tls-key serve https.
-// Installer files carry an ETag and honour Range (guarded by If-Range; a range starting at or
-// past the end is answered 416). It listens on 127.0.0.1 only and prints its address once it
-// listens.
+// --large-json, --unasked-range, --empty-continuation, --change-after-cut. --tls-cert and
+// --tls-key serve https. Installer files carry an ETag and honour Range (guarded by If-Range; a
+// range starting at or past the end is answered 416). GET /status answers the connections open
+// now and the most open at once so far. It listens on 127.0.0.1 only and prints its address
+// once it listens.
 
 #include <httplib.h>
 #include <netinet/in.h>
@@ -81,6 +82,9 @@ struct Options {
     bool unaskedRange = false;
     // A Range request for an installer is answered 206 as its continuation, without a byte.
     bool emptyContinuation = false;
+    // Once --fail-once-at has cut a download, the next installer request finds the file
+    // changed on disk: every byte inverted, the same length, a newer time (a new ETag).
+    bool changeAfterCut = false;
     // Served over TLS with this certificate and key (PEM).
     fs::path tlsCert;
     fs::path tlsKey;
@@ -93,7 +97,7 @@ constexpr const char* kUsage =
     "                       [--backlog N] [--access-log FILE] [--moved-to PREFIX]\n"
     "                       [--installer-status N] [--sha256 TEXT] [--installer-json TEXT]\n"
     "                       [--redirect-to BASE] [--endless-json] [--large-json BYTES]\n"
-    "                       [--unasked-range] [--empty-continuation]\n"
+    "                       [--unasked-range] [--empty-continuation] [--change-after-cut]\n"
     "                       [--tls-cert FILE --tls-key FILE]\n"
     "  --port 0 picks a free port; the address is printed once the server listens.\n";
 
@@ -168,6 +172,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             options.unaskedRange = true;
         } else if (arg == "--empty-continuation") {
             options.emptyContinuation = true;
+        } else if (arg == "--change-after-cut") {
+            options.changeAfterCut = true;
         } else if (arg == "--redirect-to" || arg == "--tls-cert" || arg == "--tls-key") {
             const auto text = value();
             if (!text || text->empty()) {
@@ -334,9 +340,48 @@ void setNotFound(httplib::Response& res, const std::string& what) {
     setJson(res, 404, {{"error", what + " not found"}});
 }
 
+// The connections open at once: each one holds a task of the server's queue for its life.
+class ConnectionCount {
+public:
+    void opened() {
+        const int now = ++open_;
+        int peak = peak_.load();
+        while (now > peak && !peak_.compare_exchange_weak(peak, now)) {
+        }
+    }
+    void closed() { --open_; }
+    int open() const { return open_.load(); }
+    int peak() const { return peak_.load(); }
+
+private:
+    std::atomic<int> open_{0};
+    std::atomic<int> peak_{0};
+};
+
+// The library's thread pool, counting the connections its tasks serve.
+class CountingTaskQueue : public httplib::TaskQueue {
+public:
+    CountingTaskQueue(size_t threads, ConnectionCount& count) : pool_(threads), count_(count) {}
+
+    void enqueue(std::function<void()> fn) override {
+        pool_.enqueue([this, fn = std::move(fn)] {
+            count_.opened();
+            fn();
+            count_.closed();
+        });
+    }
+    void shutdown() override { pool_.shutdown(); }
+
+private:
+    httplib::ThreadPool pool_;
+    ConnectionCount& count_;
+};
+
 class Repository {
 public:
     explicit Repository(Options options) : options_(std::move(options)) {}
+
+    ConnectionCount& connections() { return connections_; }
 
     void handle(const httplib::Request& req, httplib::Response& res) {
         if (!options_.accessLog.empty()) {
@@ -345,6 +390,13 @@ public:
             std::lock_guard lock(logMutex_);
             std::ofstream log(options_.accessLog, std::ios::app | std::ios::binary);
             log << req.method << ' ' << req.target << ' ' << range << '\n';
+        }
+        if (req.method == "GET" && req.target == "/status") {
+            // Apart from the fault options: they never touch it.
+            setJson(
+                res, 200,
+                {{"connections", connections_.open()}, {"peakConnections", connections_.peak()}});
+            return;
         }
         answer(req, res);
         if (options_.stallAfter && !res.body.empty()) {
@@ -538,6 +590,9 @@ private:
                        const httplib::Request& req, httplib::Response& res) {
         const fs::path path = installerPath(name, version, file);
         std::error_code error;
+        if (options_.changeAfterCut && failedOnce_ && !changed_.exchange(true)) {
+            changeFile(path);
+        }
         if (!fs::is_regular_file(path, error)) {
             setNotFound(res, "installer " + file);
             return;
@@ -640,6 +695,22 @@ private:
             });
     }
 
+    // --change-after-cut: new bytes of the same length; the time moves on by a second, as
+    // file times may be coarser than the pause between the two requests.
+    static void changeFile(const fs::path& path) {
+        auto content = readFile(path);
+        if (!content) {
+            return;
+        }
+        for (char& c : *content) {
+            c = static_cast<char>(~c);
+        }
+        std::error_code error;
+        const auto modified = fs::last_write_time(path, error);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << *content;
+        fs::last_write_time(path, modified + std::chrono::seconds(1), error);
+    }
+
     void record(const std::vector<std::string>& values, httplib::Response& res) {
         if (!options_.recordLog.empty()) {
             std::string line;
@@ -714,6 +785,8 @@ private:
     Options options_;
     std::mutex logMutex_;
     std::atomic<bool> failedOnce_{false};
+    std::atomic<bool> changed_{false};
+    ConnectionCount connections_;
 };
 
 }  // namespace
@@ -764,7 +837,9 @@ int main(int argc, char** argv) {
     };
     // Each kept-alive connection holds one worker thread while it waits for its next
     // request; a client keeps a few per host, tests run several clients.
-    server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+    server.new_task_queue = [&repository] {
+        return new CountingTaskQueue(64, repository.connections());
+    };
     server.set_keep_alive_max_count(1000);
     // The library writes head and body apart; with Nagle's algorithm the body of each answer
     // on a kept-alive connection waits for the client's delayed ACK (40 ms on Linux).

@@ -1,6 +1,7 @@
 #include "pkg_core_ui/preferences/zm_preferences.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
 #include <QSettings>
@@ -14,12 +15,38 @@ namespace {
 // One settings object for the run. QSettings writes its file on the next event-loop turn
 // after every change; dragging the window changes the geometry on every frame, so writes
 // are gathered here and made at most once per interval, and when the program ends.
+ZMPreferences::Clock& testClock() {
+    static ZMPreferences::Clock clock;
+    return clock;
+}
+
+qint64 nowMs() {
+    if (testClock()) {
+        return testClock()();
+    }
+    static QElapsedTimer clock;
+    if (!clock.isValid()) {
+        clock.start();
+    }
+    return clock.elapsed();
+}
+
 class ThrottledSettings : public QSettings {
 public:
     ThrottledSettings() : QSettings(QCoreApplication::instance()) {
         timer_.setSingleShot(true);
-        timer_.setInterval(ZMPreferences::kWriteIntervalMs);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] { write(); });
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { changed(); });
+    }
+
+    // A change goes to the disk now when the last write is an interval back, else when the
+    // interval is over (asked of the clock again then, so that a test's clock decides).
+    void changed() {
+        const qint64 sinceWrite = nowMs() - lastWriteMs_;
+        if (!everWritten_ || sinceWrite >= ZMPreferences::kWriteIntervalMs) {
+            write();
+        } else if (!timer_.isActive()) {
+            timer_.start(int(ZMPreferences::kWriteIntervalMs - sinceWrite));
+        }
     }
 
     ~ThrottledSettings() override {
@@ -33,6 +60,8 @@ public:
         timer_.stop();
         sync();
         ++writes_;
+        everWritten_ = true;
+        lastWriteMs_ = nowMs();
     }
 
     int writes() const { return writes_; }
@@ -45,11 +74,9 @@ public:
     }
 
 protected:
+    // QSettings would write on the next turn; set() decides when instead.
     bool event(QEvent* event) override {
         if (event->type() == QEvent::UpdateRequest) {
-            if (!timer_.isActive()) {
-                timer_.start();
-            }
             return true;
         }
         return QSettings::event(event);
@@ -61,6 +88,8 @@ private:
     const QString application_ = QCoreApplication::applicationName();
     QTimer timer_;
     int writes_ = 0;
+    bool everWritten_ = false;
+    qint64 lastWriteMs_ = 0;
 };
 
 QPointer<ThrottledSettings>& current() {
@@ -107,6 +136,7 @@ std::optional<QString> ZMPreferences::getString(const QString& key) {
 void ZMPreferences::set(const QString& key, const QString& value) {
     if (ThrottledSettings* settings = store()) {
         settings->setValue(key, value);
+        settings->changed();
     } else {
         QSettings().setValue(key, value);
     }
@@ -116,6 +146,10 @@ void ZMPreferences::flush() {
     if (ThrottledSettings* settings = current()) {
         settings->write();
     }
+}
+
+void ZMPreferences::setClockForTesting(Clock clock) {
+    testClock() = std::move(clock);
 }
 
 int ZMPreferences::writes() {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
+
+#include <functional>
 #include <optional>
 
 namespace pkg_core_ui {
@@ -26,6 +29,11 @@ public:
 
     // How often the store has been written to the disk by the settings object of the run.
     static int writes();
+
+    // Milliseconds from any fixed start. The write interval is measured with it; tests set
+    // one of their own (an empty one restores the steady clock).
+    using Clock = std::function<qint64()>;
+    static void setClockForTesting(Clock clock);
 };
 
 }  // namespace pkg_core_ui

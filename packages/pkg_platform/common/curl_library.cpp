@@ -105,6 +105,14 @@ QString& testFile() {
     static QString file;
     return file;
 }
+std::function<void()>& loadGate() {
+    static std::function<void()> gate;
+    return gate;
+}
+std::atomic<bool>& loadFinished() {
+    static std::atomic<bool> flag{false};
+    return flag;
+}
 
 // Thread-safe: a second thread waits for the first load.
 const Loaded& loaded() {
@@ -114,7 +122,9 @@ const Loaded& loaded() {
             std::lock_guard lock(testFileMutex());
             file = testFile();
         }
-        return loadFrom(file.isEmpty() ? curlLibraryFile() : file);
+        Loaded result = loadFrom(file.isEmpty() ? curlLibraryFile() : file);
+        loadFinished() = true;
+        return result;
     }();
     return result;
 }
@@ -150,6 +160,15 @@ QString checkCurlLibrary(const QString& file) {
 void setCurlLibraryForTesting(const QString& file) {
     std::lock_guard lock(testFileMutex());
     testFile() = file;
+}
+
+void setCurlLoadGateForTesting(std::function<void()> gate) {
+    std::lock_guard lock(testFileMutex());
+    loadGate() = std::move(gate);
+}
+
+bool curlLoadFinished() {
+    return loadFinished();
 }
 
 namespace {
@@ -222,6 +241,14 @@ void whenCurlLoaded(QObject* context, Continuation fn) {
     if (!loading()) {
         loading() = true;
         QThreadPool::globalInstance()->start([app] {
+            std::function<void()> gate;
+            {
+                std::lock_guard lock(testFileMutex());
+                gate = loadGate();
+            }
+            if (gate) {
+                gate();
+            }
             loadCurl();
             QMetaObject::invokeMethod(app, &runWaiting, Qt::QueuedConnection);
         });

@@ -37,4 +37,11 @@ QString checkCurlLibrary(const QString& file);
 // Tests: the file the first load takes instead of curlLibraryFile(). No effect once loaded.
 void setCurlLibraryForTesting(const QString& file);
 
+// Tests: whenCurlLoaded's pool thread runs gate before it loads, so a test can hold the load
+// and make requests meanwhile; an empty gate (the default) runs nothing.
+void setCurlLoadGateForTesting(std::function<void()> gate);
+
+// Whether the load is over, libcurl usable or not.
+bool curlLoadFinished();
+
 }  // namespace pkg_platform::detail

@@ -64,6 +64,11 @@ void PubRepository::setCaFile(const QString& file) {
     downloads_.setCaFile(file);
 }
 
+void PubRepository::setConnectTimeoutMsForTesting(int ms) {
+    queries_.setConnectTimeoutMs(ms);
+    downloads_.setConnectTimeoutMs(ms);
+}
+
 QString PubRepository::packageQueryUrl(const QString& package) const {
     return baseUrl_ + QStringLiteral("/api/packages") + segments({package});
 }

@@ -28,6 +28,9 @@ public:
     QString baseUrl() const { return baseUrl_; }
     // PEM certificate authorities trusted beside the system's, for every request.
     void setCaFile(const QString& file);
+    // Tests: one connection time-out for queries and downloads alike, in place of the two
+    // above (the time-out covers the TLS handshake, slow on a busy test machine).
+    void setConnectTimeoutMsForTesting(int ms);
 
     // The addresses. Throw std::invalid_argument when a value is empty.
     QString packageQueryUrl(const QString& package) const;

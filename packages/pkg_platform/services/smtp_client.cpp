@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -433,7 +434,7 @@ private:
                  const QString& relayAnswer = QString()) {
         SmtpReply* reply = reply_;
         post([reply, ok, error, report, relayCode, relayAnswer] {
-            reply->finished_ = true;
+            reply->markFinished();
             reply->succeeded_ = ok;
             reply->errorText_ = error;
             reply->report_ = report;
@@ -461,9 +462,30 @@ private:
 
 }  // namespace detail
 
-SmtpReply::SmtpReply(QObject* parent) : QObject(parent) {}
+namespace {
+
+std::atomic<int>& smtpSendsUnderWay() {
+    static std::atomic<int> count{0};
+    return count;
+}
+
+}  // namespace
+
+SmtpReply::SmtpReply(QObject* parent) : QObject(parent) {
+    ++smtpSendsUnderWay();
+}
+
+void SmtpReply::markFinished() {
+    if (!finished_) {
+        finished_ = true;
+        --smtpSendsUnderWay();
+    }
+}
 
 SmtpReply::~SmtpReply() {
+    if (!finished_) {
+        --smtpSendsUnderWay();
+    }
     if (transfer_) {
         transfer_->dropReceiver();
         transfer_->cancel();
@@ -477,6 +499,10 @@ void SmtpReply::onFinished(QObject* context, std::function<void(SmtpReply&)> fn)
 
 SmtpClient::SmtpClient(QObject* parent) : QObject(parent) {}
 
+int SmtpClient::sendsUnderWay() {
+    return smtpSendsUnderWay().load();
+}
+
 SmtpReply* SmtpClient::send(const SmtpSettings& settings, const MailMessage& message) {
     auto* reply = new SmtpReply(this);
     detail::whenCurlLoaded(reply, [reply, settings, message](const QString& failure) {
@@ -486,7 +512,7 @@ SmtpReply* SmtpClient::send(const SmtpSettings& settings, const MailMessage& mes
             QMetaObject::invokeMethod(
                 reply,
                 [reply, failure] {
-                    reply->finished_ = true;
+                    reply->markFinished();
                     reply->errorText_ = failure;
                     emit reply->finished();
                 },

@@ -51,6 +51,7 @@ private:
     friend class SmtpClient;
     friend class detail::SmtpTransfer;
     explicit SmtpReply(QObject* parent);
+    void markFinished();
 
     std::shared_ptr<detail::SmtpTransfer> transfer_;
     bool finished_ = false;
@@ -77,6 +78,10 @@ public:
     // thread before the transfer starts; a file that is not a regular one of at most
     // kMaxAuthoritiesBytes fails the send with the file's name and the reason.
     SmtpReply* send(const SmtpSettings& settings, const MailMessage& message);
+
+    // Sends of this process whose reply has neither finished nor gone: a test hook, so that
+    // a test can wait until nothing is on its way.
+    static int sendsUnderWay();
 };
 
 // The relay's words as they may be kept and shown: control and format characters removed
