@@ -536,7 +536,8 @@ void TestFeedbackOverlay::redactButtonAfterTheColours() {
     QCOMPARE(redact->geometry().top(), lastColour->geometry().bottom() + 1);
     QCOMPARE(redact->height(), lastColour->height());
     QCOMPARE(column->height(), redact->geometry().bottom() + 1);
-    const QString name = FeedbackLocalizations::forSystemLocale().redact();
+    // The tests run in an English locale.
+    const QString name = QStringLiteral("Redact");
     QCOMPARE(redact->toolTip(), name);
     QCOMPARE(redact->accessibleName(), name);
     QVERIFY(redact->isEnabled());

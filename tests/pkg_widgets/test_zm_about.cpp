@@ -185,7 +185,8 @@ private slots:
         auto* row = new QHBoxLayout(&page);
         auto* line = new ZMBuildVersionText(&page);
         row->addWidget(line);
-        const QString whole = line->text()->text();
+        const QString whole = QStringLiteral(
+            "Build 2026-09-29 - 05:46:52 \u2022 Revision 49193 \u2022 Version 1.1.19");
         QLabel* label = line->text()->label();
         const int wholeWidth = label->fontMetrics().horizontalAdvance(whole);
         QVERIFY(page.minimumSizeHint().width() < wholeWidth / 4);

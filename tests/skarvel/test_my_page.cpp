@@ -240,10 +240,14 @@ private slots:
         clickHeader(top);
         QVERIFY(top->isExpanded());
         QCOMPARE(top->tiles().size(), entries.size());
+        // The whole description in this section, group and all.
+        const QHash<QString, QString> whole{{"viewer", "Viewer - media manager"},
+                                            {"photos", "Viewer - photos"},
+                                            {"ledger", "Finance - ledger"},
+                                            {"mixer", "Audio - MEDIA mixer"}};
         for (AppWidget* tile : top->tiles()) {
             QCOMPARE(tile->groupTitle(), QStringLiteral("Top 10"));
-            // The whole description in this section.
-            QCOMPARE(tile->view()->descriptionText(), tile->app().description());
+            QCOMPARE(tile->view()->descriptionText(), whole.value(tile->app().name()));
         }
     }
 
