@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
     const skarvel::CommandLine early = skarvel::CommandLine::parseBeforeToolkit(arguments);
     if (!early.wantsWindow()) {
         QCoreApplication console(argc, argv);
+        // --check-updates reads the versions skipped in the window.
+        skarvel::setSettingsIdentity();
         return skarvel::runConsole(early, stdout, stderr);
     }
 

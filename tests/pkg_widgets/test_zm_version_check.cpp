@@ -11,6 +11,7 @@
 #include "pkg_local_services/services/cpu_architecture_service.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "pkg_widgets/common/zm_pub_dev_version.h"
+#include "pkg_widgets/services/zm_repository_reach.h"
 #include "pkg_widgets/services/zm_version_check.h"
 #include "pkg_widgets/widgets/blink_text.h"
 #include "pkg_widgets/widgets/zm_tooltip.h"
@@ -204,6 +205,63 @@ private slots:
     void refusedConnectionFails() {
         const auto check = runCheck(refusedAddress(), installed("same", "1.0.0"), false);
         QVERIFY(!check->result().error.isEmpty());
+    }
+
+    // Only a connection that cannot be made marks the repository unreachable; a status, however
+    // bad, is an answer from a repository that is there.
+    void reachability_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QStringList>("faults");
+        QTest::addColumn<bool>("unreachable");
+        QTest::newRow("closed port") << "closed" << QStringList() << true;
+        QTest::newRow("name not resolved") << "invalid" << QStringList() << true;
+        QTest::newRow("server error 500") << "server" << QStringList{"--status", "500"} << false;
+        QTest::newRow("not found 404") << "server" << QStringList{"--status", "404"} << false;
+        QTest::newRow("not JSON") << "server" << QStringList{"--not-json"} << false;
+    }
+    void reachability() {
+        QFETCH(QString, where);
+        QFETCH(QStringList, faults);
+        QFETCH(bool, unreachable);
+        RepositoryFixture faulty;
+        faulty.publish("newer", "2.0.0", "Tools - newer");
+        QString base =
+            where == "closed" ? refusedAddress() : QStringLiteral("http://repository.invalid");
+        if (where == "server") {
+            QVERIFY(faulty.start(faults));
+            base = faulty.baseUrl();
+        }
+        const auto check = runCheck(base, installed("newer", "1.0.0"), false);
+        QCOMPARE(check->result().unreachable, unreachable);
+        QCOMPARE(check->result().reached, !unreachable);
+        QCOMPARE(check->result().unreachableReason.isEmpty(), !unreachable);
+        if (unreachable) {
+            // The reason is curl's, without the request in front of it.
+            QVERIFY2(!check->result().unreachableReason.contains(QStringLiteral("GET ")),
+                     qPrintable(check->result().unreachableReason));
+            QVERIFY(!check->result().error.isEmpty());
+        }
+    }
+
+    // Below a repository state, an answered failure (the unknown package's 404) keeps its
+    // icon on the widget and tells the state the repository is there again.
+    void answeredFailureClearsTheUnreachableState() {
+        pkg_widgets::ZMRepositoryReach reach;
+        reach.reportUnreachable(QStringLiteral("http://deploy:s3cret@repo.example:8080/x"),
+                                QStringLiteral("Could not connect to server"));
+        QCOMPARE(reach.message(), QStringLiteral("The package repository at repo.example cannot "
+                                                 "be reached: Could not connect to server"));
+        QWidget page;
+        pkg_state_management::ZMProvider<pkg_widgets::ZMRepositoryReach>::value(reach).attach(
+            &page);
+        auto* widget = new ZMPubDevVersion(&page);
+        QSignalSpy checked(widget, &ZMPubDevVersion::checked);
+        QVERIFY(checked.wait(15000));
+        QVERIFY(widget->hasFailed());
+        QVERIFY(widget->errorIcon() != nullptr);
+        QVERIFY(!widget->check()->result().unreachable);
+        QVERIFY(!reach.isUnreachable());
+        QVERIFY(reach.message().isEmpty());
     }
 
     void faults_data() {

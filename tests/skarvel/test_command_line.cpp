@@ -2,6 +2,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSettings>
 #include <QtTest>
 
 #include "application/command_line.h"
@@ -313,8 +314,8 @@ private slots:
         const QJsonArray array = QJsonDocument::fromJson(run.out.toUtf8()).array();
         QCOMPARE(array.size(), 3);
         const QJsonObject alpha = array.at(0).toObject();
-        QCOMPARE(alpha.keys(),
-                 (QStringList{"error", "installed", "installer", "latest", "name", "offered"}));
+        QCOMPARE(alpha.keys(), (QStringList{"error", "installed", "installer", "latest", "name",
+                                            "offered", "skipped"}));
         QCOMPARE(alpha.value("name").toString(), QStringLiteral("alpha"));
         QVERIFY(alpha.value("latest").isNull());
         QVERIFY(alpha.value("error").toString().contains(QStringLiteral("404")));
@@ -345,6 +346,68 @@ private slots:
         QCOMPARE(rows.at(2), QStringLiteral("skarvel\t1.1.19\t1.1.19\t-\t-"));
     }
 
+    // A version skipped in the window is reported as skipped and not as offered; a newer
+    // version than the skipped one, another package's skip or an unusable value leave the
+    // offer as it is.
+    void checkUpdatesSkipped_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("skipped");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("the offered version") << R"({"zeta":"1.3.0"})" << true << "skipped";
+        QTest::newRow("a later version") << R"({"zeta":"2.0.0"})" << true << "skipped";
+        QTest::newRow("an older version") << R"({"zeta":"1.2.5"})" << false << "offered";
+        QTest::newRow("another package")
+            << R"({"alpha":"9.0.0","skarvel":"9.0.0"})" << false << "offered";
+        QTest::newRow("not JSON") << R"({"zeta":)" << false << "offered";
+        QTest::newRow("not a text") << R"({"zeta":1.3})" << false << "offered";
+    }
+    void checkUpdatesSkipped() {
+        QFETCH(QString, stored);
+        QFETCH(bool, skipped);
+        QFETCH(QString, outcome);
+        RepositoryFixture repository;
+        repository.publish("zeta", "1.3.0", "Viewer - media manager");
+        repository.addInstallers("zeta", "1.3.0", "Viewer - media manager");
+        repository.publish("skarvel", "1.1.19", "Skarvel");
+        QVERIFY(repository.start());
+        QTemporaryDir working;
+        QFile env(working.filePath("dart_zm.env"));
+        QVERIFY(env.open(QIODevice::WriteOnly));
+        env.write(("PUBLISH_TO=" + repository.baseUrl() + "\n").toUtf8());
+        env.close();
+        // Where the program keeps its settings, in this test's home.
+        QSettings settings(QStringLiteral("Zelmor"), QStringLiteral("skarvel"));
+        settings.setValue(QStringLiteral("updates.skipped"), stored);
+        settings.sync();
+        const auto forget = qScopeGuard([&settings] {
+            settings.remove(QStringLiteral("updates.skipped"));
+            settings.sync();
+        });
+
+        const Run lines = runSkarvel({"--check-updates", "--applications", fixture_.root()},
+                                     QString(), working.path());
+        const QStringList rows = lines.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), 3);
+        QVERIFY2(rows.at(1).startsWith(QStringLiteral("zeta\t1.2.0+7\t1.3.0\t")),
+                 qPrintable(rows.at(1)));
+        QVERIFY2(rows.at(1).endsWith(QLatin1Char('\t') + outcome), qPrintable(rows.at(1)));
+        QCOMPARE(rows.at(2), QStringLiteral("skarvel\t1.1.19\t1.1.19\t-\t-"));
+
+        const Run json =
+            runSkarvel({"--check-updates", "--json", "--applications", fixture_.root()}, QString(),
+                       working.path());
+        const QJsonArray array = QJsonDocument::fromJson(json.out.toUtf8()).array();
+        QCOMPARE(array.size(), 3);
+        const QJsonObject zeta = array.at(1).toObject();
+        QCOMPARE(zeta.value("name").toString(), QStringLiteral("zeta"));
+        QCOMPARE(zeta.value("skipped"), QJsonValue(skipped));
+        QCOMPARE(zeta.value("offered"), QJsonValue(!skipped));
+        QVERIFY(zeta.value("installer").isString());
+        QCOMPARE(array.at(2).toObject().value("skipped"), QJsonValue(false));
+        // alpha is not published either way.
+        QCOMPARE(json.exitCode, 1);
+    }
+
     // A server that accepts and then says nothing: the run ends at the limit, with every
     // unanswered check reported as failed.
     void checkUpdatesTimeout() {
@@ -367,6 +430,57 @@ private slots:
                      qPrintable(row));
         }
         QVERIFY(rows.at(1).startsWith(QStringLiteral("zeta\t1.2.0+7\t")));
+    }
+
+    // A repository that cannot be reached is one failure: one line on standard error, or one
+    // JSON object, and nothing per package.
+    void checkUpdatesUnreachable_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("json");
+        const QString closed =
+            QStringLiteral("http://127.0.0.1:%1").arg(socket_fixtures::closedPort());
+        QTest::newRow("closed port") << closed << "127.0.0.1" << false;
+        QTest::newRow("closed port, JSON") << closed << "127.0.0.1" << true;
+        QTest::newRow("name not resolved") << "http://repository.invalid"
+                                           << "repository.invalid" << false;
+        QTest::newRow("name not resolved, JSON") << "http://repository.invalid"
+                                                 << "repository.invalid" << true;
+    }
+    void checkUpdatesUnreachable() {
+        QFETCH(QString, address);
+        QFETCH(QString, host);
+        QFETCH(bool, json);
+        QTemporaryDir working;
+        QFile env(working.filePath("dart_zm.env"));
+        QVERIFY(env.open(QIODevice::WriteOnly));
+        env.write(("PUBLISH_TO=" + address + "\n").toUtf8());
+        env.close();
+        QStringList arguments{"--check-updates", "--timeout", "20", "--applications",
+                              fixture_.root()};
+        if (json) {
+            arguments << QStringLiteral("--json");
+        }
+        const Run run = runSkarvel(arguments, QString(), working.path());
+        QCOMPARE(run.exitCode, 1);
+        const QString prefix =
+            QStringLiteral("The package repository at %1 cannot be reached: ").arg(host);
+        if (json) {
+            QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+            QJsonParseError error{};
+            const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+            QCOMPARE(error.error, QJsonParseError::NoError);
+            QVERIFY(document.isObject());
+            const QJsonObject object = document.object();
+            QCOMPARE(object.keys(), (QStringList{"reachable", "reason", "repository"}));
+            QCOMPARE(object.value("repository").toString(), address);
+            QCOMPARE(object.value("reachable"), QJsonValue(false));
+            QVERIFY(!object.value("reason").toString().isEmpty());
+        } else {
+            QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
+            QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+            QVERIFY2(run.err.startsWith(QStringLiteral("skarvel: ") + prefix), qPrintable(run.err));
+        }
     }
 
     // A user name and password in PUBLISH_TO are used for the requests and printed nowhere:

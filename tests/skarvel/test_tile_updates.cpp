@@ -1,4 +1,7 @@
+#include <QAccessible>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -8,13 +11,14 @@
 #include <iterator>
 #include <memory>
 
-#include "recording_desktop_actions.h"
 #include "application/application_impl.h"
 #include "application/startup.h"
 #include "catalogue_fixture.h"
 #include "models/download_model.h"
+#include "models/skipped_updates.h"
 #include "pages/my_page.h"
 #include "pkg_core/filesystem/zm_paths.h"
+#include "pkg_core_ui/preferences/zm_preferences.h"
 #include "pkg_local_services/services/cpu_architecture_service.h"
 #include "pkg_widgets/common/zm_pub_dev_version.h"
 #include "pkg_widgets/common/zm_theme_bridge.h"
@@ -22,6 +26,7 @@
 #include "pkg_widgets/widgets/blink_text.h"
 #include "pkg_widgets/widgets/zm_circular_progress_indicator.h"
 #include "pkg_widgets/widgets/zm_icon_button.h"
+#include "recording_desktop_actions.h"
 #include "repository_fixture.h"
 #include "skarvel_test_main.h"
 #include "widgets/app_widget.h"
@@ -87,6 +92,49 @@ class TestTileUpdates : public QObject {
 
     static ZMPubDevVersion* versionCheckOf(const AppWidget* tile) {
         return tile->view()->versionCheck();
+    }
+
+    // The suite's tile, its section expanded, once its check has found the offer.
+    AppWidget* offeringSuite() const {
+        CatalogueSection* tools = page()->section(QStringLiteral("Tools"));
+        if (!tools->isExpanded()) {
+            tools->setExpanded(true);
+        }
+        for (AppWidget* tile : tools->tiles()) {
+            if (tile->app().name() == QStringLiteral("tool_suite")) {
+                const bool found = QTest::qWaitFor(
+                    [tile] { return versionCheckOf(tile)->link() != nullptr; }, 15000);
+                return found ? tile : nullptr;
+            }
+        }
+        return nullptr;
+    }
+
+    static bool offerShown(const AppWidget* tile) {
+        const ZMPubDevVersion* check = versionCheckOf(tile);
+        return check->link() != nullptr && check->link()->isVisible() &&
+               tile->view()->downloadButton()->isVisible();
+    }
+
+    // Opens the tile's menu from the keyboard and takes its one entry, checking its name.
+    static void takeMenuEntry(AppWidget* tile, const QString& entry, Qt::Key key,
+                              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        tile->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tile, key, modifiers);
+        QTRY_VERIFY(tile->updateMenu() != nullptr && tile->updateMenu()->isVisible());
+        QMenu* menu = tile->updateMenu();
+        QCOMPARE(menu->actions().size(), 1);
+        QAccessibleInterface* readable = QAccessible::queryAccessibleInterface(menu);
+        QVERIFY(readable != nullptr && readable->childCount() == 1);
+        QCOMPARE(readable->child(0)->text(QAccessible::Name), entry);
+        QVERIFY(!readable->text(QAccessible::Name).isEmpty());
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(tile->updateMenu() == nullptr || !tile->updateMenu()->isVisible());
+    }
+
+    static QString storedSkips() {
+        return pkg_core_ui::ZMPreferences::getString(skarvel::SkippedUpdates::kKey)
+            .value_or(QString());
     }
 
 private slots:
@@ -241,6 +289,141 @@ private slots:
         QVERIFY(!checkedPackages(page()).contains(QStringLiteral("photos")));
         QCOMPARE(requests("photos"), 0);
         QCOMPARE(requests("tool_suite"), 2);
+    }
+
+    // Skipping from the offer's menu (a right click on the link) hides the link and the
+    // download button, keeps the skip in the settings, and the tile says so.
+    void skipHidesTheOffer() {
+        AppWidget* suite = offeringSuite();
+        QVERIFY(suite != nullptr);
+        QTRY_VERIFY(offerShown(suite));
+        QWidget* link = versionCheckOf(suite)->link();
+        const QPoint inside = link->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, inside, link->mapToGlobal(inside));
+        QApplication::sendEvent(link, &click);
+        QTRY_VERIFY(suite->updateMenu() != nullptr && suite->updateMenu()->isVisible());
+        QAction* skip = suite->updateMenu()->actions().value(0);
+        QVERIFY(skip != nullptr);
+        QCOMPARE(skip->text(), QStringLiteral("Skip this version"));
+        skip->trigger();
+        suite->updateMenu()->close();
+
+        QVERIFY(!offerShown(suite));
+        QVERIFY(versionCheckOf(suite)->isOfferHidden());
+        QCOMPARE(storedSkips(), QStringLiteral(R"({"tool_suite":"2.2.0"})"));
+        QCOMPARE(suite->accessibleDescription(), QStringLiteral("Update 2.2.0 skipped"));
+        // A tile without an offer has no menu.
+        AppWidget* other = page()->section(QStringLiteral("Tools"))->tiles().at(0);
+        QCOMPARE(other->app().name(), QStringLiteral("other"));
+        QVERIFY(!other->openUpdateMenu(other->mapToGlobal(QPoint(1, 1))));
+        QVERIFY(other->updateMenu() == nullptr);
+    }
+
+    // A new page with the same settings, as after a restart: the skipped offer stays hidden.
+    void skipSurvivesARestart() {
+        pkg_core_ui::ZMPreferences::flush();
+        QCOMPARE(QSettings().value(skarvel::SkippedUpdates::kKey).toString(),
+                 QStringLiteral(R"({"tool_suite":"2.2.0"})"));
+        window_.reset(skarvel::buildApplicationTree(application_, fixture_.root()));
+        window_->resize(600, 700);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        AppWidget* suite = offeringSuite();
+        QVERIFY(suite != nullptr);
+        QTRY_VERIFY(versionCheckOf(suite)->check()->isFinished());
+        QCOMPARE(suite->controller().latestVersion(), QStringLiteral("2.2.0"));
+        QVERIFY(!offerShown(suite));
+        QVERIFY(versionCheckOf(suite)->isOfferHidden());
+    }
+
+    // "Show skipped update", from the menu key, offers the version again.
+    void showSkippedUpdateRestores() {
+        AppWidget* suite = offeringSuite();
+        QVERIFY(suite != nullptr);
+        QVERIFY(!offerShown(suite));
+        takeMenuEntry(suite, QStringLiteral("Show skipped update"), Qt::Key_Menu);
+        QTRY_VERIFY(offerShown(suite));
+        QCOMPARE(storedSkips(), QStringLiteral("{}"));
+        QCOMPARE(suite->accessibleDescription(), QStringLiteral("Download 2.2.0 available"));
+    }
+
+    // Skipped from the keyboard (Shift+F10), then a newer version is published: it offers.
+    void newerVersionOffersAgain() {
+        AppWidget* suite = offeringSuite();
+        QVERIFY(suite != nullptr);
+        takeMenuEntry(suite, QStringLiteral("Skip this version"), Qt::Key_F10, Qt::ShiftModifier);
+        QVERIFY(!offerShown(suite));
+        QCOMPARE(storedSkips(), QStringLiteral(R"({"tool_suite":"2.2.0"})"));
+
+        repository_.publish("tool_suite", "2.3.0", "Tools - suite");
+        repository_.addInstallers("tool_suite", "2.3.0", "Tools - suite", kInstaller);
+        QSignalSpy refreshed(page()->refreshArea(), &skarvel::RefreshArea::refreshFinished);
+        page()->refreshArea()->refresh();
+        QVERIFY(refreshed.wait());
+        suite = offeringSuite();
+        QVERIFY(suite != nullptr);
+        QCOMPARE(versionCheckOf(suite)->link()->text(), QStringLiteral("Download 2.3.0"));
+        QTRY_VERIFY(offerShown(suite));
+        // The skip of the older version is kept; it covers that version only.
+        QCOMPARE(storedSkips(), QStringLiteral(R"({"tool_suite":"2.2.0"})"));
+    }
+
+    // Whatever stands in the key, what is no object of version texts skips nothing.
+    void unusableSkipsReadAsNone_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("not JSON") << QStringLiteral("{tool_suite: 2.3.0");
+        QTest::newRow("an array") << QStringLiteral(R"(["tool_suite","2.3.0"])");
+        QTest::newRow("a text") << QStringLiteral(R"("tool_suite")");
+        QTest::newRow("a number as version") << QStringLiteral(R"({"tool_suite":230})");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("huge") << QStringLiteral(R"({"tool_suite":"2.3.0","x":")") +
+                                     QString(200000, u'x') + QStringLiteral(R"("})");
+    }
+    void unusableSkipsReadAsNone() {
+        QFETCH(QString, stored);
+        pkg_core_ui::ZMPreferences::set(skarvel::SkippedUpdates::kKey, stored);
+        QVERIFY(!skarvel::SkippedUpdates::isSkipped(QStringLiteral("tool_suite"),
+                                                    QStringLiteral("2.3.0")));
+        QVERIFY(skarvel::SkippedUpdates::read().empty());
+        QSignalSpy refreshed(page()->refreshArea(), &skarvel::RefreshArea::refreshFinished);
+        page()->refreshArea()->refresh();
+        QVERIFY(refreshed.wait());
+        AppWidget* suite = offeringSuite();
+        QVERIFY(suite != nullptr);
+        QTRY_VERIFY(offerShown(suite));
+        // A skip from the menu replaces what was there.
+        takeMenuEntry(suite, QStringLiteral("Skip this version"), Qt::Key_Menu);
+        QCOMPARE(storedSkips(), QStringLiteral(R"({"tool_suite":"2.3.0"})"));
+        QVERIFY(!offerShown(suite));
+    }
+
+    // Which offers a skip covers.
+    void skipCovers_data() {
+        QTest::addColumn<QString>("skipped");
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<bool>("covered");
+        QTest::newRow("the same") << "1.8.0"
+                                  << "1.8.0" << true;
+        QTest::newRow("older") << "1.8.0"
+                               << "1.7.9" << true;
+        QTest::newRow("newer patch") << "1.8.0"
+                                     << "1.8.1" << false;
+        QTest::newRow("numbers, not texts") << "1.9.0"
+                                            << "1.10.0" << false;
+        QTest::newRow("release after its pre-release") << "1.8.0-beta"
+                                                       << "1.8.0" << false;
+        QTest::newRow("skipped no version, same text") << "latest"
+                                                       << "latest" << true;
+        QTest::newRow("skipped no version, other text") << "latest"
+                                                        << "1.8.0" << false;
+        QTest::newRow("nothing offered") << ""
+                                         << "" << false;
+    }
+    void skipCovers() {
+        QFETCH(QString, skipped);
+        QFETCH(QString, offered);
+        QFETCH(bool, covered);
+        QCOMPARE(skarvel::SkippedUpdates::covers(skipped, offered), covered);
     }
 };
 

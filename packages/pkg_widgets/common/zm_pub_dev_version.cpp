@@ -17,6 +17,7 @@
 #include "pkg_state_management/common/zm_provider.h"
 #include "pkg_themes/scope/zm_theme_scope.h"
 #include "pkg_widgets/common/pkg_widgets_text.h"
+#include "pkg_widgets/services/zm_repository_reach.h"
 #include "pkg_widgets/services/zm_version_check.h"
 #include "pkg_widgets/widgets/blink_text.h"
 #include "pkg_widgets/widgets/zm_icon_button.h"
@@ -117,11 +118,41 @@ void ZMPubDevVersion::runCheck() {
                 render();
             });
     connect(check_, &ZMVersionCheck::failed, this, [this] {
+        if (onRepositoryUnreachable()) {
+            return;
+        }
         failed_ = true;
         render();
     });
+    connect(check_, &ZMVersionCheck::finished, this, [this] {
+        auto* reach = pkg_state_management::ZMProvider<ZMRepositoryReach>::maybeOf(this);
+        if (reach != nullptr && check_->result().reached && !check_->result().unreachable) {
+            reach->reportReached();
+        }
+    });
     connect(check_, &ZMVersionCheck::finished, this, &ZMPubDevVersion::checked);
     check_->start();
+}
+
+bool ZMPubDevVersion::onRepositoryUnreachable() {
+    // The page says it once for all tiles; without a page above, the icon says it here.
+    auto* reach = pkg_state_management::ZMProvider<ZMRepositoryReach>::maybeOf(this);
+    if (reach == nullptr || !check_->result().unreachable) {
+        return false;
+    }
+    reach->reportUnreachable(check_->baseUrl(), check_->result().unreachableReason);
+    connect(reach, &ZMRepositoryReach::recheckRequested, this, &ZMPubDevVersion::onRecheck,
+            Qt::UniqueConnection);
+    return true;
+}
+
+void ZMPubDevVersion::onRecheck() {
+    if (check_ == nullptr || !check_->isFinished() || !check_->result().unreachable) {
+        return;
+    }
+    check_->deleteLater();
+    check_ = nullptr;
+    runCheck();
 }
 
 void ZMPubDevVersion::render() {
@@ -134,7 +165,8 @@ void ZMPubDevVersion::render() {
         errorIcon_ = nullptr;
         const pkg_themes::ZMTextStyle caption = ZMText::captionStyle();
         if (showBullet_) {
-            row_->addWidget(new ZMText(QStringLiteral(" \u2022 "), caption, this));
+            bullet_ = new ZMText(QStringLiteral(" \u2022 "), caption, this);
+            row_->addWidget(bullet_);
         }
         link_ = new BlinkText(linkLabel_, caption, caption.color.value_or(QColor(0xFF9E9E9E)),
                               QColor::fromRgba(kBlinkColor), 0, this);
@@ -147,8 +179,8 @@ void ZMPubDevVersion::render() {
         row_->addWidget(link_);
         if (trailing_ != nullptr) {
             row_->addWidget(trailing_);
-            trailing_->show();
         }
+        setOfferHidden(offerHidden_);
         return;
     }
     if (failed_ && errorIcon_ == nullptr) {
@@ -169,6 +201,18 @@ void ZMPubDevVersion::render() {
         row_->addSpacing(kErrorIconLeft);
         row_->addWidget(tip);
         errorIcon_ = tip;
+    }
+}
+
+void ZMPubDevVersion::setOfferHidden(bool hidden) {
+    offerHidden_ = hidden;
+    if (link_ == nullptr) {
+        return;
+    }
+    for (QWidget* part : {static_cast<QWidget*>(link_), bullet_, trailing_.data()}) {
+        if (part != nullptr) {
+            part->setVisible(!hidden);
+        }
     }
 }
 

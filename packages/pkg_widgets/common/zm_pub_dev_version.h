@@ -54,6 +54,11 @@ public:
     QWidget* errorIcon() const { return errorIcon_; }
     QWidget* trailing() const { return trailing_; }
 
+    // Keeps an offer out of sight (the link and the trailing widget) while hidden, e.g. a
+    // version the user skipped; the offer itself stays known.
+    void setOfferHidden(bool hidden);
+    bool isOfferHidden() const { return offerHidden_; }
+
     void ON_DownloadClick();
     // Checks now instead of after the delay (once only): a tile made again while its
     // download runs shows the offer and the progress without waiting.
@@ -69,6 +74,9 @@ protected:
 private:
     void runCheck();
     void render();
+    // A check that could not connect reports to the repository state above, if any (true).
+    bool onRepositoryUnreachable();
+    void onRecheck();
 
     pkg_core::ZMBuildVersion buildVersion_;
     bool showBullet_;
@@ -79,9 +87,11 @@ private:
     QString linkAddress_;
     QString linkLabel_;
     bool failed_ = false;
+    bool offerHidden_ = false;
     QHBoxLayout* row_;
     QPointer<QWidget> trailing_;
     BlinkText* link_ = nullptr;
+    QWidget* bullet_ = nullptr;
     QWidget* errorIcon_ = nullptr;
 };
 

@@ -67,10 +67,11 @@ void ZMVersionCheck::start() {
         // the check.
         const int status = answer.response().status;
         if (!answer.succeeded()) {
-            fail(answer.errorText());
+            failReply(answer);
             finish();
             return;
         }
+        result_.reached = true;
         if (status < 200 || status > 299) {
             fail(QStringLiteral("GET %1: HTTP status %2").arg(answer.url()).arg(status));
             finish();
@@ -180,7 +181,7 @@ void ZMVersionCheck::recordUsage() {
         // The answer is ignored; only a failure to send it counts.
         const int status = answer.response().status;
         if (!answer.succeeded()) {
-            fail(answer.errorText());
+            failReply(answer);
         } else if (status < 200 || status > 299) {
             fail(QStringLiteral("PUT %1: HTTP status %2").arg(answer.url()).arg(status));
         }
@@ -194,6 +195,25 @@ void ZMVersionCheck::fail(const QString& error) {
         result_.error = error;
     }
     emit failed(error);
+}
+
+void ZMVersionCheck::failReply(const pkg_platform::HttpReply& reply) {
+    // Only a connection that could not be made means the repository is unreachable; a
+    // status, however bad, is an answer.
+    if (reply.failureKind() != pkg_platform::FailureKind::network) {
+        fail(reply.errorText());
+        return;
+    }
+    result_.unreachable = true;
+    const QString prefix = reply.method() + QLatin1Char(' ') + reply.url() + QStringLiteral(": ");
+    result_.unreachableReason = reply.errorText().startsWith(prefix)
+                                    ? reply.errorText().mid(prefix.size())
+                                    : reply.errorText();
+    // Not printed here: whoever shows the repository's state says it once, not per package.
+    if (result_.error.isEmpty()) {
+        result_.error = reply.errorText();
+    }
+    emit failed(reply.errorText());
 }
 
 void ZMVersionCheck::finish() {

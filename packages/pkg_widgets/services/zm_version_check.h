@@ -9,8 +9,9 @@
 #include "pkg_core/vo/zm_build_version.h"
 
 namespace pkg_platform {
+class HttpReply;
 class PubRepository;
-}
+}  // namespace pkg_platform
 
 namespace pkg_widgets {
 
@@ -30,6 +31,13 @@ struct ZMVersionCheckResult {
     QString error;
     // Why the installer query failed; only reported, never a failure of the check.
     QString installerError;
+    // The repository answered the package query (whatever it said).
+    bool reached = false;
+    // The repository could not be connected to (refused, not resolved, time-out, TLS): a
+    // state of the repository, not of this package; error holds the whole text then.
+    bool unreachable = false;
+    // Why, without the request's method and address.
+    QString unreachableReason;
 };
 
 // Asks the repository for the newest version of one package, compares it with the installed
@@ -50,6 +58,7 @@ public:
 
     // "Download " + version; the address is the package's page.
     QString linkAddress() const;
+    QString baseUrl() const { return baseUrl_; }
 
 signals:
     void latestVersionReceived(const QString& version);
@@ -62,6 +71,7 @@ private:
     void queryInstaller(const QString& latest);
     void recordUsage();
     void fail(const QString& error);
+    void failReply(const pkg_platform::HttpReply& reply);
     void finish();
 
     QString baseUrl_;

@@ -10,9 +10,12 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "models/skipped_updates.h"
 #include "pkg_core/constants/zm_constants.h"
 #include "pkg_core/logging/zm_console_output.h"
+#include "pkg_core/utils/repository_address.h"
 #include "pkg_core/vo/zm_build_version.h"
+#include "pkg_widgets/services/zm_repository_reach.h"
 #include "pkg_widgets/services/zm_version_check.h"
 #include "services/application_scan.h"
 #include "skarvel_build_settings.h"
@@ -192,13 +195,14 @@ QString CommandLine::helpText() {
         "  --check-updates     ask the repository server (dart_zm.env, else the build's\n"
         "                      address) for newer versions of every listed application\n"
         "                      and of the program itself, and print one line each: name,\n"
-        "                      installed, latest, installer, offered or the failure\n"
+        "                      installed, latest, installer, offered, skipped (a version\n"
+        "                      skipped in the window) or the failure\n"
         "  --timeout SECONDS   with --check-updates: report the checks that have not been\n"
         "                      answered after SECONDS (default 60) as failed\n"
         "  --json              with --list: one JSON array of objects with the keys group,\n"
         "                      name, version, description, bundle and color; with\n"
         "                      --check-updates: name, installed, latest, installer,\n"
-        "                      offered and error\n"
+        "                      offered, skipped and error\n"
         "  -h, --help          show this text\n"
         "  -v, --version       show the version and the build\n"
         "\n"
@@ -237,6 +241,19 @@ QString formatListing(const std::vector<AppInfo>& applications, bool json) {
     return text;
 }
 
+QString formatUnreachableRepository(const QString& baseUrl, const QString& reason, bool json) {
+    if (json) {
+        const nlohmann::ordered_json object = {
+            {"repository", pkg_core::addressWithoutCredentials(baseUrl).toStdString()},
+            {"reachable", false},
+            {"reason", reason.toStdString()}};
+        return QString::fromStdString(object.dump(2)) + QLatin1Char('\n');
+    }
+    return QStringLiteral("skarvel: ") +
+           oneLine(pkg_widgets::ZMRepositoryReach::messageFor(
+               pkg_widgets::ZMRepositoryReach::hostOf(baseUrl), reason));
+}
+
 QString formatUpdateChecks(const std::vector<UpdateCheckLine>& lines, bool json) {
     auto orNull = [](const std::optional<QString>& value) {
         return value ? nlohmann::ordered_json(value->toStdString()) : nlohmann::ordered_json();
@@ -249,15 +266,17 @@ QString formatUpdateChecks(const std::vector<UpdateCheckLine>& lines, bool json)
                              {"latest", orNull(line.latest)},
                              {"installer", orNull(line.installer)},
                              {"offered", line.offered},
+                             {"skipped", line.skipped},
                              {"error", orNull(line.error)}});
         }
         return QString::fromStdString(array.dump(2)) + QLatin1Char('\n');
     }
     QString text;
     for (const UpdateCheckLine& line : lines) {
-        const QString outcome =
-            line.error ? QStringLiteral("failed: ") + *line.error
-                       : (line.offered ? QStringLiteral("offered") : QStringLiteral("-"));
+        const QString outcome = line.error ? QStringLiteral("failed: ") + *line.error
+                                           : (line.offered   ? QStringLiteral("offered")
+                                              : line.skipped ? QStringLiteral("skipped")
+                                                             : QStringLiteral("-"));
         text += QStringList{oneLine(line.name), oneLine(line.installed),
                             oneLine(line.latest.value_or(QStringLiteral("-"))),
                             oneLine(line.installer.value_or(QStringLiteral("-"))), oneLine(outcome)}
@@ -297,6 +316,10 @@ std::vector<UpdateCheckLine> checkUpdates(const QString& base,
                              if (!result.error.isEmpty()) {
                                  line.error = result.error;
                              }
+                             line.reached = result.reached;
+                             if (result.unreachable) {
+                                 line.unreachable = result.unreachableReason;
+                             }
                              if (--open == 0) {
                                  loop.quit();
                              }
@@ -318,6 +341,19 @@ std::vector<UpdateCheckLine> checkUpdates(const QString& base,
     if (open > 0) {
         limit.start(timeoutMs);
         loop.exec();
+    }
+    return lines;
+}
+}  // namespace
+
+namespace {
+// An offer of a version the user skipped in the window is reported as skipped, not offered.
+std::vector<UpdateCheckLine> withSkipsMarked(std::vector<UpdateCheckLine> lines) {
+    for (UpdateCheckLine& line : lines) {
+        if (line.offered && line.latest && SkippedUpdates::isSkipped(line.name, *line.latest)) {
+            line.offered = false;
+            line.skipped = true;
+        }
     }
     return lines;
 }
@@ -370,7 +406,24 @@ int runConsole(const CommandLine& commandLine, std::FILE* out, std::FILE* err) {
                          QString::fromUtf8(build_settings::kBuildText),
                          QString::fromUtf8(build_settings::kRevisionText),
                          QString::fromUtf8(build_settings::kVersionText));
-    const std::vector<UpdateCheckLine> lines = checkUpdates(base, records, commandLine.timeoutMs);
+    const std::vector<UpdateCheckLine> lines =
+        withSkipsMarked(checkUpdates(base, records, commandLine.timeoutMs));
+    // A repository no check could reach is one failure, not one identical one per package.
+    const auto unreachable =
+        std::find_if(lines.begin(), lines.end(),
+                     [](const UpdateCheckLine& line) { return line.unreachable.has_value(); });
+    const bool anyReached = std::any_of(lines.begin(), lines.end(),
+                                        [](const UpdateCheckLine& line) { return line.reached; });
+    if (unreachable != lines.end() && !anyReached) {
+        const QString report =
+            formatUnreachableRepository(base, *unreachable->unreachable, commandLine.json);
+        if (commandLine.json) {
+            write(out, report);
+        } else {
+            pkg_core::toStandardError(report, err);
+        }
+        return 1;
+    }
     write(out, formatUpdateChecks(lines, commandLine.json));
     const bool allRan = std::none_of(lines.begin(), lines.end(), [](const UpdateCheckLine& line) {
         return line.error.has_value();

@@ -58,12 +58,23 @@ struct UpdateCheckLine {
     QString installed;
     std::optional<QString> latest;
     std::optional<QString> installer;
+    // Offered and not skipped by the user.
     bool offered = false;
+    // A newer version and its installer exist, but the user skipped that version.
+    bool skipped = false;
     std::optional<QString> error;
+    // The repository answered this check / could not be connected to (and why).
+    bool reached = false;
+    std::optional<QString> unreachable;
 };
 
+// The report of --check-updates when no check could reach the repository: one line for
+// standard error, or one JSON object ("repository", "reachable", "reason").
+QString formatUnreachableRepository(const QString& baseUrl, const QString& reason, bool json);
+
 // The report of --check-updates: one tab-separated line per package (name, installed,
-// latest, installer, "offered" or "-", or "failed: " and the reason), or one JSON array.
+// latest, installer, "offered", "skipped" or "-", or "failed: " and the reason), or one JSON
+// array.
 QString formatUpdateChecks(const std::vector<UpdateCheckLine>& lines, bool json);
 
 // Runs a console mode; returns the exit code: 0, 1 when the folder cannot be listed or a

@@ -38,10 +38,14 @@ ZMProvider<T> made() {
 }
 }  // namespace
 
-void setApplicationIdentity() {
+void setSettingsIdentity() {
     QCoreApplication::setOrganizationName(QStringLiteral("Zelmor"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("zelmor.com"));
     QCoreApplication::setApplicationName(QStringLiteral("skarvel"));
+}
+
+void setApplicationIdentity() {
+    setSettingsIdentity();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Skarvel"));
     // The same mark as the bundle's icon; the SVG icon engine renders it at every size.
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/skarvel/skarvel.svg")));

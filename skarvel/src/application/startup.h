@@ -10,8 +10,10 @@ class IApplication;
 
 namespace skarvel {
 
-// The names under which the user's settings are stored.
+// The names under which the user's settings are stored, and the window's name and icon.
 void setApplicationIdentity();
+// Only the names under which the settings are stored: the console modes read them too.
+void setSettingsIdentity();
 
 // The shared models, in their fixed order, above the application root. Each model is
 // created once, here; an entry's creation can see the entries before it, never after.

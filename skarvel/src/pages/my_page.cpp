@@ -10,6 +10,9 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#ifdef SKARVEL_HAS_NETWORK_INFORMATION
+#include <QNetworkInformation>
+#endif
 
 #include "models/catalogue_groups.h"
 #include "models/download_register.h"
@@ -24,6 +27,7 @@
 #include "pkg_state_management/common/zm_provider.h"
 #include "pkg_state_management/common/zm_selector.h"
 #include "pkg_widgets/common/zm_pub_dev_version.h"
+#include "pkg_widgets/services/zm_repository_reach.h"
 #include "pkg_widgets/widgets/zm_about.h"
 #include "pkg_widgets/widgets/zm_build_version_text.h"
 #include "pkg_widgets/widgets/zm_text_input.h"
@@ -101,6 +105,10 @@ MyPage::MyPage(QWidget* parent, QString applicationsRoot)
     scanMessage_ = new ScanMessage(list_);
     scanMessage_->hide();
     connect(scanMessage_, &ScanMessage::retryRequested, refreshArea_, &RefreshArea::refresh);
+    repositoryMessage_ = new ScanMessage(list_);
+    repositoryMessage_->setObjectName(QStringLiteral("RepositoryMessage"));
+    repositoryMessage_->hide();
+    connect(repositoryMessage_, &ScanMessage::retryRequested, this, &MyPage::onRepositoryRetry);
     refreshArea_->setWidget(list_);
     column->addWidget(refreshArea_, 1);
     footer_ = buildFooter();
@@ -127,6 +135,11 @@ MyPage::MyPage(QWidget* parent, QString applicationsRoot)
     downloads_ = &pkg_state_management::ZMProvider<DownloadRegister>::provide(
         this, [this](QObject*) { return std::make_unique<DownloadRegister>(this); });
     DownloadRegister::removeStalePartials();
+    // The tiles' checks report here; an unreachable repository is said once, above the list.
+    reach_ = &pkg_state_management::ZMProvider<pkg_widgets::ZMRepositoryReach>::provide(
+        this, [](QObject*) { return std::make_unique<pkg_widgets::ZMRepositoryReach>(); });
+    connect(reach_, &pkg_widgets::ZMRepositoryReach::changed, this,
+            &MyPage::onRepositoryReachChanged);
 
     init();
     frequentlyUsedModel_ = &pkg_state_management::ZMProvider<FrequentlyUsedModel>::of(this);
@@ -304,6 +317,8 @@ void MyPage::renderCatalogue(const QStringList& used) {
     }
     scanMessage_->setVisible(!scanError_.isEmpty());
     listLayout_->addWidget(scanMessage_);
+    repositoryMessage_->setVisible(reach_ != nullptr && reach_->isUnreachable());
+    listLayout_->addWidget(repositoryMessage_);
     bool first = true;
     for (CatalogueSection* section : order) {
         section->setDividerAbove(!first);
@@ -326,6 +341,41 @@ void MyPage::renderCatalogue(const QStringList& used) {
     updateTabOrder();
     setUpdatesEnabled(true);
     emit rebuilt();
+}
+
+void MyPage::onRepositoryReachChanged() {
+    repositoryMessage_->setMessage(reach_->message());
+    repositoryMessage_->setVisible(reach_->isUnreachable());
+    if (reach_->isUnreachable()) {
+        watchNetwork();
+    }
+}
+
+void MyPage::watchNetwork() {
+#ifdef SKARVEL_HAS_NETWORK_INFORMATION
+    // Loaded only once the repository is out of reach: the backend is plugins and a system
+    // connection that a start with a reachable repository never needs. Where the system has
+    // no backend, the network's return goes unnoticed: Retry remains.
+    if (networkWatched_) {
+        return;
+    }
+    networkWatched_ = true;
+    if (QNetworkInformation::loadDefaultBackend()) {
+        connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
+                [this](QNetworkInformation::Reachability reachability) {
+                    if (reachability == QNetworkInformation::Reachability::Online &&
+                        reach_->isUnreachable()) {
+                        onRepositoryRetry();
+                    }
+                });
+    }
+#endif
+}
+
+void MyPage::onRepositoryRetry() {
+    // The checks that could not connect ask again at once; the message stays until one of
+    // them is answered.
+    reach_->requestRecheck();
 }
 
 void MyPage::updateTabOrder() {

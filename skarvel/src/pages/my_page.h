@@ -21,6 +21,10 @@ namespace pkg_application_scaffold {
 class ZMScaffold;
 }
 
+namespace pkg_widgets {
+class ZMRepositoryReach;
+}
+
 namespace skarvel {
 
 class CatalogueSection;
@@ -81,6 +85,10 @@ public:
     // Why the last scan could not read the folder (its list stays); empty after a good one.
     const QString& scanError() const { return scanError_; }
     ScanMessage* scanMessage() const { return scanMessage_; }
+    // The one line saying the package repository cannot be reached, with Retry (checks
+    // again); the tiles then show no failure icon of their own for it.
+    ScanMessage* repositoryMessage() const { return repositoryMessage_; }
+    pkg_widgets::ZMRepositoryReach& repositoryReach() const { return *reach_; }
 
 signals:
     // The catalogue was laid out anew (after a scan, a filter or a register change).
@@ -91,6 +99,10 @@ private:
     void renderCatalogue(const QStringList& used);
     void updateTabOrder();
     void applyScan(ScanOutcome outcome);
+    void onRepositoryReachChanged();
+    void onRepositoryRetry();
+    // Re-checks the repository when the system reports the network back.
+    void watchNetwork();
 
     QString applicationsRoot_;
     std::vector<AppInfo> applications_;
@@ -104,6 +116,9 @@ private:
     ListFilter* listFilter_ = nullptr;
     RefreshArea* refreshArea_ = nullptr;
     ScanMessage* scanMessage_ = nullptr;
+    ScanMessage* repositoryMessage_ = nullptr;
+    pkg_widgets::ZMRepositoryReach* reach_ = nullptr;
+    [[maybe_unused]] bool networkWatched_ = false;
     QWidget* list_ = nullptr;
     QVBoxLayout* listLayout_ = nullptr;
     QWidget* footer_ = nullptr;

@@ -1,9 +1,11 @@
 #include "app_widget.h"
 
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include "models/download_model.h"
 #include "models/frequently_used_model.h"
+#include "models/skipped_updates.h"
 #include "pkg_application_scaffold/widgets/zm_message_bar.h"
 #include "pkg_core/extensions/string_extension.h"
 #include "pkg_core/vo/zm_build_version.h"
@@ -116,6 +119,21 @@ void AppWidgetController::ON_LatestVersionReceived(const QString& version) {
     emit latestVersionChanged(version);
 }
 
+bool AppWidgetController::latestSkipped() const {
+    return !latestVersion_.isEmpty() &&
+           SkippedUpdates::isSkipped(widget_->app().name(), latestVersion_);
+}
+
+void AppWidgetController::onSkipVersion() {
+    if (!latestVersion_.isEmpty()) {
+        SkippedUpdates::instance().skip(widget_->app().name(), latestVersion_);
+    }
+}
+
+void AppWidgetController::onShowSkippedUpdate() {
+    SkippedUpdates::instance().unskip(widget_->app().name());
+}
+
 AppWidgetView* AppWidgetController::build() {
     return new AppWidgetView(*this, widget_);
 }
@@ -162,6 +180,19 @@ AppWidgetView::AppWidgetView(AppWidgetController& controller, QWidget* parent)
     versionCheck_->setObjectName(controller.versionKey());
     connect(&controller, &AppWidgetController::latestVersionChanged, downloadButton_,
             &DownloadButton::setLatestVersion);
+    // A skipped version is not offered; the version arrives before the offer, and a skip on
+    // another tile of the package counts here too.
+    auto applySkip = [this, &controller] {
+        versionCheck_->setOfferHidden(controller.latestSkipped());
+    };
+    applySkip();
+    connect(&controller, &AppWidgetController::latestVersionChanged, this, applySkip);
+    connect(&SkippedUpdates::instance(), &SkippedUpdates::changed, this,
+            [applySkip, name = app.name()](const QString& package) {
+                if (package == name) {
+                    applySkip();
+                }
+            });
     // The offer carries the ring: while this package downloads, no waiting for the delay.
     if (downloadButton_->model().isBusy()) {
         versionCheck_->checkNow();
@@ -183,10 +214,12 @@ AppWidget::AppWidget(AppInfo app, QString groupTitle, int scanGeneration, QWidge
     connect(this, &ListRow::activated, this, &AppWidget::launch);
     // A screen reader hears the offer with the tile's name.
     connect(controller_, &AppWidgetController::latestVersionChanged, this,
-            [this](const QString& version) {
-                setAccessibleDescription(
-                    version.isEmpty() ? QString()
-                                      : QStringLiteral("Download %1 available").arg(version));
+            &AppWidget::describeUpdate);
+    connect(&SkippedUpdates::instance(), &SkippedUpdates::changed, this,
+            [this](const QString& package) {
+                if (package == app_.name()) {
+                    describeUpdate();
+                }
             });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -225,6 +258,65 @@ void AppWidget::rebuild() {
     view_ = next;
     setAccessibleName(view_->descriptionText());
     setToolTip(app_.description());
+}
+
+void AppWidget::describeUpdate() {
+    const QString& version = controller_->latestVersion();
+    if (version.isEmpty()) {
+        setAccessibleDescription(QString());
+    } else if (controller_->latestSkipped()) {
+        setAccessibleDescription(QStringLiteral("Update %1 skipped").arg(version));
+    } else {
+        setAccessibleDescription(QStringLiteral("Download %1 available").arg(version));
+    }
+}
+
+bool AppWidget::openUpdateMenu(const QPoint& globalPos) {
+    if (updateMenu_ != nullptr && updateMenu_->isVisible()) {
+        return true;  // the menu key may come as a key and as a menu event
+    }
+    const pkg_widgets::ZMPubDevVersion* check = view_->versionCheck();
+    const QString version = controller_->latestVersion();
+    if (check == nullptr || check->linkLabel().isEmpty() || version.isEmpty()) {
+        return false;
+    }
+    delete updateMenu_;
+    updateMenu_ = new QMenu(this);
+    updateMenu_->setAttribute(Qt::WA_DeleteOnClose);
+    updateMenu_->setObjectName(QStringLiteral("UpdateMenu"));
+    updateMenu_->setAccessibleName(QStringLiteral("Update of %1").arg(view_->descriptionText()));
+    QAction* action = nullptr;
+    if (controller_->latestSkipped()) {
+        action = updateMenu_->addAction(QStringLiteral("Show skipped update"));
+        action->setObjectName(QStringLiteral("ShowSkippedUpdate"));
+        action->setStatusTip(QStringLiteral("Offer version %1 again").arg(version));
+        connect(action, &QAction::triggered, controller_,
+                &AppWidgetController::onShowSkippedUpdate);
+    } else {
+        action = updateMenu_->addAction(QStringLiteral("Skip this version"));
+        action->setObjectName(QStringLiteral("SkipVersion"));
+        action->setStatusTip(QStringLiteral("Do not offer version %1 again").arg(version));
+        connect(action, &QAction::triggered, controller_, &AppWidgetController::onSkipVersion);
+    }
+    updateMenu_->popup(globalPos);
+    // From the keyboard, Enter takes the entry at once.
+    updateMenu_->setActiveAction(action);
+    return true;
+}
+
+void AppWidget::contextMenuEvent(QContextMenuEvent* event) {
+    if (!openUpdateMenu(event->globalPos())) {
+        event->ignore();
+    }
+}
+
+void AppWidget::keyPressEvent(QKeyEvent* event) {
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey && openUpdateMenu(mapToGlobal(QPoint(ListRow::kHorizontalPadding, height() / 2)))) {
+        return;
+    }
+    ListRow::keyPressEvent(event);
 }
 
 void AppWidget::launch() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -50,6 +51,12 @@ public:
     // bar and not recorded.
     LaunchResult ON_LaunchApp(const QWidget* context);
     void ON_LatestVersionReceived(const QString& version);
+
+    // Whether the latest version found is one the user chose to skip.
+    bool latestSkipped() const;
+    // Not offered any more, on any tile of the package, until a newer version comes.
+    void onSkipVersion();
+    void onShowSkippedUpdate();
 
     AppWidgetView* build();
 
@@ -114,18 +121,29 @@ public:
     // At least the list row's height of 48, and never less than the content needs.
     QSize sizeHint() const override;
 
+    // The offer's menu ("Skip this version" or "Show skipped update") at globalPos; false,
+    // and no menu, when the tile offers nothing.
+    bool openUpdateMenu(const QPoint& globalPos);
+    QMenu* updateMenu() const { return updateMenu_; }
+
 signals:
     void launched(const skarvel::LaunchResult& result);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void rebuild();
     void launch();
+    void describeUpdate();
 
     AppInfo app_;
     QString groupTitle_;
     int scanGeneration_;
     AppWidgetController* controller_;
     AppWidgetView* view_ = nullptr;
+    QPointer<QMenu> updateMenu_;
 };
 
 }  // namespace skarvel
