@@ -46,6 +46,20 @@ Run runSkarvel(const QStringList& arguments, const QString& environmentFolder = 
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+// Names the repository in the working folder's dart_zm.env, where the program finds it.
+bool nameRepository(const QTemporaryDir& working, const QString& address) {
+    QFile env(working.filePath("dart_zm.env"));
+    return env.open(QIODevice::WriteOnly) &&
+           env.write(("PUBLISH_TO=" + address + "\n").toUtf8()) > 0;
+}
+
+// zeta 1.3.0 with its installers, and the program's own record.
+void publishZetaOffer(RepositoryFixture& repository) {
+    repository.publish("zeta", "1.3.0", "Viewer - media manager");
+    repository.addInstallers("zeta", "1.3.0", "Viewer - media manager");
+    repository.publish("skarvel", "1.1.19", "Skarvel");
+}
+
 }  // namespace
 
 class TestCommandLine : public QObject {
@@ -297,15 +311,10 @@ private slots:
     // through the working folder's dart_zm.env.
     void checkUpdatesJson() {
         RepositoryFixture repository;
-        repository.publish("zeta", "1.3.0", "Viewer - media manager");
-        repository.addInstallers("zeta", "1.3.0", "Viewer - media manager");
-        repository.publish("skarvel", "1.1.19", "Skarvel");
+        publishZetaOffer(repository);
         QVERIFY(repository.start());
         QTemporaryDir working;
-        QFile env(working.filePath("dart_zm.env"));
-        QVERIFY(env.open(QIODevice::WriteOnly));
-        env.write(("PUBLISH_TO=" + repository.baseUrl() + "\n").toUtf8());
-        env.close();
+        QVERIFY(nameRepository(working, repository.baseUrl()));
 
         // alpha is not published: its check fails, so the exit status is 1.
         const Run run = runSkarvel({"--check-updates", "--json", "--applications", fixture_.root()},
@@ -366,15 +375,10 @@ private slots:
         QFETCH(bool, skipped);
         QFETCH(QString, outcome);
         RepositoryFixture repository;
-        repository.publish("zeta", "1.3.0", "Viewer - media manager");
-        repository.addInstallers("zeta", "1.3.0", "Viewer - media manager");
-        repository.publish("skarvel", "1.1.19", "Skarvel");
+        publishZetaOffer(repository);
         QVERIFY(repository.start());
         QTemporaryDir working;
-        QFile env(working.filePath("dart_zm.env"));
-        QVERIFY(env.open(QIODevice::WriteOnly));
-        env.write(("PUBLISH_TO=" + repository.baseUrl() + "\n").toUtf8());
-        env.close();
+        QVERIFY(nameRepository(working, repository.baseUrl()));
         // Where the program keeps its settings, in this test's home.
         QSettings settings(QStringLiteral("Zelmor"), QStringLiteral("skarvel"));
         settings.setValue(QStringLiteral("updates.skipped"), stored);
@@ -415,10 +419,7 @@ private slots:
         repository.publish("zeta", "1.3.0", "Viewer - media manager");
         QVERIFY(repository.start({"--stall-after", "0"}));
         QTemporaryDir working;
-        QFile env(working.filePath("dart_zm.env"));
-        QVERIFY(env.open(QIODevice::WriteOnly));
-        env.write(("PUBLISH_TO=" + repository.baseUrl() + "\n").toUtf8());
-        env.close();
+        QVERIFY(nameRepository(working, repository.baseUrl()));
         const Run run =
             runSkarvel({"--check-updates", "--timeout", "2", "--applications", fixture_.root()},
                        QString(), working.path());
@@ -452,10 +453,7 @@ private slots:
         QFETCH(QString, host);
         QFETCH(bool, json);
         QTemporaryDir working;
-        QFile env(working.filePath("dart_zm.env"));
-        QVERIFY(env.open(QIODevice::WriteOnly));
-        env.write(("PUBLISH_TO=" + address + "\n").toUtf8());
-        env.close();
+        QVERIFY(nameRepository(working, address));
         QStringList arguments{"--check-updates", "--timeout", "20", "--applications",
                               fixture_.root()};
         if (json) {
@@ -493,20 +491,15 @@ private slots:
     void checkUpdatesHidesCredentials() {
         QFETCH(bool, listens);
         RepositoryFixture repository;
-        repository.publish("zeta", "1.3.0", "Viewer - media manager");
-        repository.addInstallers("zeta", "1.3.0", "Viewer - media manager");
-        repository.publish("skarvel", "1.1.19", "Skarvel");
+        publishZetaOffer(repository);
         int port = socket_fixtures::closedPort();
         if (listens) {
             QVERIFY(repository.start());
             port = QUrl(repository.baseUrl()).port();
         }
         QTemporaryDir working;
-        QFile env(working.filePath("dart_zm.env"));
-        QVERIFY(env.open(QIODevice::WriteOnly));
-        env.write(
-            QStringLiteral("PUBLISH_TO=http://deploy:s3cret@127.0.0.1:%1\n").arg(port).toUtf8());
-        env.close();
+        QVERIFY(
+            nameRepository(working, QStringLiteral("http://deploy:s3cret@127.0.0.1:%1").arg(port)));
 
         for (const bool json : {false, true}) {
             QStringList arguments{"--check-updates", "--timeout", "20", "--applications",
@@ -547,10 +540,7 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QString, reason);
         QTemporaryDir working;
-        QFile env(working.filePath("dart_zm.env"));
-        QVERIFY(env.open(QIODevice::WriteOnly));
-        env.write("PUBLISH_TO=http://127.0.0.1:9\n");
-        env.close();
+        QVERIFY(nameRepository(working, QStringLiteral("http://127.0.0.1:9")));
 
         struct LibraryPath {
             QByteArray before = qgetenv("LD_LIBRARY_PATH");
