@@ -147,13 +147,16 @@ void DownloadModel::begin() {
     cancelled_ = false;
     progress_ = 0;
     percent_ = -1;
+    received_ = 0;
+    total_ = -1;
     notifyListeners();
 }
 
-void DownloadModel::start(const AppInfo& app, const QString& version) {
+void DownloadModel::start(const AppInfo& app, const QString& version, AfterDownload after) {
     if (busy_) {
         return;  // one transfer per installer at a time
     }
+    afterDownload_ = after;
     begin();
     description_ = app.description();
     // Everything that can be refused without asking anyone, before the first request.
@@ -211,6 +214,8 @@ void DownloadModel::onConfirmation(pkg_platform::HttpReply& answer, const QStrin
     reply_ = repository_->downloadInstaller(package, version, fileName, target, installer.sha256);
     connect(reply_, &pkg_platform::HttpReply::progress, this,
             [this](qint64 received, qint64 total) {
+                received_ = received;
+                total_ = total;
                 if (total > 0) {
                     progress_ = qMax(1e-6, double(received) / double(total));
                     percent_ = int(100 * received / total);
@@ -231,28 +236,42 @@ void DownloadModel::onTransferred(pkg_platform::HttpReply& reply, bool mayOpen) 
             failure(cancelled_ ? FailureKind::cancelled : reply.failureKind(), reply.errorText()));
         return;
     }
+    finish(kept(reply, mayOpen));
+}
+
+DownloadOutcome DownloadModel::kept(const pkg_platform::HttpReply& reply, bool mayOpen) const {
     // What is kept and opened is exactly what was verified.
-    const QString path = reply.filePath();
+    DownloadOutcome outcome;
+    outcome.path = reply.filePath();
+    outcome.sha256 = reply.sha256();
+    outcome.bytes = QFileInfo(outcome.path).size();
     pkg_core_ui::DesktopActions& desktop = pkg_core_ui::DesktopActions::current();
     // Marked before anything can open it.
-    desktop.quarantine(path, QStringLiteral("Skarvel"));
-    const QString name = QFileInfo(path).fileName();
+    desktop.quarantine(outcome.path, QStringLiteral("Skarvel"));
+    const QString name = QFileInfo(outcome.path).fileName();
+    const QString saved = QStringLiteral("Saved %1 in Downloads").arg(name);
+    if (afterDownload_ == AfterDownload::keep) {
+        outcome.message = saved;
+        return outcome;
+    }
     if (!mayOpen) {
-        const QString why =
+        outcome.error =
             QStringLiteral(
                 "Downloaded to %1 but not opened: it came over an unencrypted connection.")
-                .arg(path);
-        finish({path, FailureKind::none, why, why});
-        return;
+                .arg(outcome.path);
+        outcome.message = outcome.error;
+        return outcome;
     }
-    if (!desktop.open(path)) {
-        const QString why =
+    if (!desktop.open(outcome.path)) {
+        outcome.error =
             QStringLiteral("Saved %1 in Downloads, but the system could not open it: it is at %2")
-                .arg(name, path);
-        finish({path, FailureKind::none, why, why});
-        return;
+                .arg(name, outcome.path);
+        outcome.message = outcome.error;
+        return outcome;
     }
-    finish({path, FailureKind::none, QString(), QStringLiteral("Saved %1 in Downloads").arg(name)});
+    outcome.opened = true;
+    outcome.message = saved;
+    return outcome;
 }
 
 void DownloadModel::cancel() {
@@ -267,11 +286,17 @@ void DownloadModel::cancel() {
 
 DownloadOutcome DownloadModel::failure(FailureKind kind, const QString& error) const {
     if (kind == FailureKind::cancelled) {
-        return {QString(), kind, error.isEmpty() ? QStringLiteral("Cancelled") : error,
-                QStringLiteral("Download cancelled")};
+        DownloadOutcome outcome;
+        outcome.kind = kind;
+        outcome.error = error.isEmpty() ? QStringLiteral("Cancelled") : error;
+        outcome.message = QStringLiteral("Download cancelled");
+        return outcome;
     }
-    return {QString(), kind, error,
-            QStringLiteral("Download of %1 failed: %2").arg(description_, error)};
+    DownloadOutcome outcome;
+    outcome.kind = kind;
+    outcome.error = error;
+    outcome.message = QStringLiteral("Download of %1 failed: %2").arg(description_, error);
+    return outcome;
 }
 
 void DownloadModel::finishLater(DownloadOutcome outcome) {
@@ -284,6 +309,8 @@ void DownloadModel::finish(const DownloadOutcome& outcome) {
     cancelled_ = false;
     progress_ = 0;
     percent_ = -1;
+    received_ = 0;
+    total_ = -1;
     notifyListeners();
     if (!outcome.error.isEmpty()) {
         pkg_core::toStandardError(outcome.error);

@@ -22,6 +22,11 @@ class AppInfo;
 struct DownloadOutcome {
     // The verified installer in the Downloads folder; empty when none was kept.
     QString path;
+    // Its size and lower-case hex SHA-256, when kept.
+    qint64 bytes = -1;
+    QString sha256;
+    // The system took it to open.
+    bool opened = false;
     // Why there is no file; none when there is one, opened or not.
     pkg_platform::FailureKind kind = pkg_platform::FailureKind::none;
     // The failure, or why the file was not opened; empty when it was written and opened.
@@ -44,6 +49,10 @@ public:
     // The repository's base address when a download starts; may throw when there is none.
     using RepositoryAddress = std::function<QString()>;
 
+    // What becomes of the verified installer: opened (when it came over https or from this
+    // machine), or only kept in Downloads (several at once are not all opened).
+    enum class AfterDownload { open, keep };
+
     // address: pkg_core::kPubHostedUrl when empty.
     explicit DownloadModel(RepositoryAddress address = {}, QObject* parent = nullptr);
     ~DownloadModel() override;
@@ -54,16 +63,22 @@ public:
     bool isBusy() const { return busy_; }
     // The received share in percent, or -1 while the size is unknown or nothing runs.
     int percent() const { return percent_; }
+    // Bytes of the installer received so far and its announced size (-1 while unknown).
+    qint64 received() const { return received_; }
+    qint64 total() const { return total_; }
+    // How the download under way (or the last one) ends.
+    AfterDownload afterDownload() const { return afterDownload_; }
 
     // Downloads the installer of app at version for this machine. Only an installer query
     // answered with status 200 and a JSON object confirms it; anything else (another status,
     // a body that is not JSON or not an object, no answer) fails as notConfirmed and leaves
     // the Downloads folder as it was. A checksum the answer names must be well-formed and
     // the bytes must match it. The verified file replaces one of the same name, gets the
-    // quarantine mark (macOS) and is opened when it came over https or from this machine.
-    // The outcome comes as finished(), always after start() has returned; a call while one
-    // runs is ignored.
-    void start(const AppInfo& app, const QString& version);
+    // quarantine mark (macOS) and, with AfterDownload::open, is opened when it came over https
+    // or from this machine. The outcome comes as finished(), always after start() has
+    // returned; a call while one runs is ignored.
+    void start(const AppInfo& app, const QString& version,
+               AfterDownload after = AfterDownload::open);
 
     // Stops the download under way and removes what it wrote; finished() follows with the
     // kind cancelled.
@@ -92,6 +107,8 @@ private:
     void onConfirmation(pkg_platform::HttpReply& answer, const QString& package,
                         const QString& version, const QString& fileName, bool mayOpen);
     void onTransferred(pkg_platform::HttpReply& reply, bool mayOpen);
+    // The outcome of a verified file at path: marked, then opened or kept.
+    DownloadOutcome kept(const pkg_platform::HttpReply& reply, bool mayOpen) const;
     // The outcome of a failure: "Download of <description> failed: <error>".
     DownloadOutcome failure(pkg_platform::FailureKind kind, const QString& error) const;
 
@@ -104,6 +121,9 @@ private:
     bool cancelled_ = false;
     double progress_ = 0;
     int percent_ = -1;
+    qint64 received_ = 0;
+    qint64 total_ = -1;
+    AfterDownload afterDownload_ = AfterDownload::open;
 };
 
 }  // namespace skarvel

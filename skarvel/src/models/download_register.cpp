@@ -27,9 +27,10 @@ DownloadRegister::DownloadRegister(QWidget* host, DownloadModel::RepositoryAddre
 // stays as partial files for a resume.
 DownloadRegister::~DownloadRegister() = default;
 
-DownloadModel& DownloadRegister::start(const AppInfo& app, const QString& version) {
+DownloadModel& DownloadRegister::start(const AppInfo& app, const QString& version,
+                                       DownloadModel::AfterDownload after) {
     DownloadModel& download = model(app.name(), version);
-    download.start(app, version);
+    download.start(app, version, after);
     return download;
 }
 
@@ -40,7 +41,8 @@ DownloadModel& DownloadRegister::model(const QString& package, const QString& ve
     }
     auto* made = new DownloadModel(address_, this);
     models_.insert(key, made);
-    connect(made, &DownloadModel::finished, this, &DownloadRegister::showOutcome);
+    connect(made, &DownloadModel::finished, this,
+            [this, made](const DownloadOutcome& outcome) { showOutcome(*made, outcome); });
     return *made;
 }
 
@@ -58,9 +60,10 @@ DownloadModel* DownloadRegister::running(const QString& package) const {
     return nullptr;
 }
 
-void DownloadRegister::showOutcome(const DownloadOutcome& outcome) {
+void DownloadRegister::showOutcome(const DownloadModel& model, const DownloadOutcome& outcome) {
     using pkg_application_scaffold::ZMMessageBar;
-    if (host_ == nullptr || outcome.message.isEmpty()) {
+    if (host_ == nullptr || outcome.message.isEmpty() ||
+        model.afterDownload() == DownloadModel::AfterDownload::keep) {
         return;
     }
     if (outcome.path.isEmpty()) {

@@ -28,8 +28,11 @@ public:
     ~DownloadRegister() override;
 
     // Starts the download of app's installer at version (see DownloadModel::start) and
-    // returns it; a download of that package and version that runs already goes on.
-    DownloadModel& start(const AppInfo& app, const QString& version);
+    // returns it; a download of that package and version that runs already goes on. The
+    // outcome of a download that opens its installer is shown in a message bar; one that only
+    // keeps it is part of something larger that says how it went.
+    DownloadModel& start(const AppInfo& app, const QString& version,
+                         DownloadModel::AfterDownload after = DownloadModel::AfterDownload::open);
 
     // The download of package at version, made on first use.
     DownloadModel& model(const QString& package, const QString& version);
@@ -42,7 +45,7 @@ public:
     static void removeStalePartials();
 
 private:
-    void showOutcome(const DownloadOutcome& outcome);
+    void showOutcome(const DownloadModel& model, const DownloadOutcome& outcome);
 
     QPointer<QWidget> host_;
     DownloadModel::RepositoryAddress address_;
