@@ -259,10 +259,11 @@ private slots:
         QVERIFY2(underWay.size() >= 2, qPrintable(shown.join(u',')));
         QVERIFY2(std::is_sorted(underWay.begin(), underWay.end()), qPrintable(shown.join(u',')));
 
-        // Collapsed, the Viewer section made no tile and no check.
+        // Collapsed, the Viewer section made no tile; the page's background check asked for
+        // it once, and the tile's question was not asked a second time.
         QVERIFY(!page()->section(QStringLiteral("Viewer"))->isExpanded());
         QVERIFY(!checkedPackages(page()).contains(QStringLiteral("photos")));
-        QCOMPARE(requests("photos"), 0);
+        QTRY_COMPARE(requests("photos"), 1);
         QCOMPARE(requests("tool_suite"), 1);
     }
 
@@ -287,7 +288,7 @@ private slots:
         QCOMPARE(suite->controller().latestVersion(), QStringLiteral("2.2.0"));
         QCOMPARE(suite->view()->downloadButton()->latestVersion(), QStringLiteral("2.2.0"));
         QVERIFY(!checkedPackages(page()).contains(QStringLiteral("photos")));
-        QCOMPARE(requests("photos"), 0);
+        QTRY_COMPARE(requests("photos"), 2);
         QCOMPARE(requests("tool_suite"), 2);
     }
 

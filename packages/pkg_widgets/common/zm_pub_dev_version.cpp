@@ -18,6 +18,7 @@
 #include "pkg_themes/scope/zm_theme_scope.h"
 #include "pkg_widgets/common/pkg_widgets_text.h"
 #include "pkg_widgets/services/zm_repository_reach.h"
+#include "pkg_widgets/services/zm_update_checks.h"
 #include "pkg_widgets/services/zm_version_check.h"
 #include "pkg_widgets/widgets/blink_text.h"
 #include "pkg_widgets/widgets/zm_icon_button.h"
@@ -84,7 +85,58 @@ ZMPubDevVersion::ZMPubDevVersion(QWidget* parent, QWidget* trailing, bool showBu
     // Checks once; a widget gone before the delay makes no request.
     checkTimer_.setSingleShot(true);
     connect(&checkTimer_, &QTimer::timeout, this, &ZMPubDevVersion::runCheck);
-    checkTimer_.start(delayMs());
+    // The footer's check records the program's start: always a request of its own.
+    if (!recordUsage_) {
+        shared_ = pkg_state_management::ZMProvider<ZMUpdateChecks>::maybeOf(parent);
+    }
+    if (shared_ != nullptr) {
+        connect(shared_, &ZMUpdateChecks::answered, this, &ZMPubDevVersion::onSharedAnswer);
+    }
+    // A known answer shows on the next turn, once whoever made this widget has wired it up.
+    const bool known =
+        shared_ != nullptr && shared_->state(buildVersion_.name(), buildVersion_.versionNumber()) ==
+                                  ZMUpdateChecks::State::answered;
+    checkTimer_.start(known ? 0 : delayMs());
+}
+
+void ZMPubDevVersion::onSharedAnswer(const ZMVersionCheckResult& result) {
+    if (result.package != buildVersion_.name() ||
+        result.installed != buildVersion_.versionNumber()) {
+        return;
+    }
+    if (checkTimer_.isActive()) {
+        // Found while this one waits out its delay: no need to ask.
+        if (!result.unreachable) {
+            checkNow();
+        }
+        return;
+    }
+    if (waitingForShared_ && check_ != nullptr) {
+        waitingForShared_ = false;
+        check_->replay(result);
+    }
+}
+
+bool ZMPubDevVersion::useSharedAnswer() {
+    if (shared_ == nullptr) {
+        return false;
+    }
+    const QString package = buildVersion_.name();
+    const QString installed = buildVersion_.versionNumber();
+    switch (shared_->state(package, installed)) {
+        case ZMUpdateChecks::State::unknown:
+            return false;
+        case ZMUpdateChecks::State::answered:
+            check_->replay(*shared_->result(package, installed));
+            return true;
+        case ZMUpdateChecks::State::waiting:
+        case ZMUpdateChecks::State::unreachable:
+            // Asked now, ahead of the rest; the answer comes through onSharedAnswer.
+            waitingForShared_ = true;
+            shared_->askNow(package, installed);
+            return true;
+    }
+    return false;
 }
 
 void ZMPubDevVersion::checkNow() {
@@ -131,6 +183,14 @@ void ZMPubDevVersion::runCheck() {
         }
     });
     connect(check_, &ZMVersionCheck::finished, this, &ZMPubDevVersion::checked);
+    if (useSharedAnswer()) {
+        return;
+    }
+    if (shared_ != nullptr) {
+        // What this check learns counts for the page too.
+        connect(check_, &ZMVersionCheck::finished, shared_,
+                [shared = shared_, check = check_] { shared->store(check->result()); });
+    }
     check_->start();
 }
 
@@ -147,7 +207,8 @@ bool ZMPubDevVersion::onRepositoryUnreachable() {
 }
 
 void ZMPubDevVersion::onRecheck() {
-    if (check_ == nullptr || !check_->isFinished() || !check_->result().unreachable) {
+    if (check_ == nullptr || !check_->isFinished() || !check_->result().unreachable ||
+        waitingForShared_) {
         return;
     }
     check_->deleteLater();

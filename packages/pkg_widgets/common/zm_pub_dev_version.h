@@ -8,12 +8,14 @@
 #include <functional>
 
 #include "pkg_core/vo/zm_build_version.h"
+#include "pkg_widgets/services/zm_version_check.h"
 
 class QHBoxLayout;
 
 namespace pkg_widgets {
 
 class BlinkText;
+class ZMUpdateChecks;
 class ZMVersionCheck;
 
 // The build-version record provided above context, or the fallback record when none is.
@@ -22,7 +24,9 @@ pkg_core::ZMBuildVersion buildVersionAbove(const QObject* context);
 // Checks once, 5 s after it is made, whether the repository has a newer version of the
 // package of the nearest build-version record, and shows a blinking "Download <version>"
 // link to the package page (then the trailing widget) when it does and an installer exists,
-// or an error icon when the check failed.
+// or an error icon when the check failed. Below a page's ZMUpdateChecks it asks no question of
+// its own that the page's checks answer: a known answer shows at once, one under way is
+// awaited.
 class ZMPubDevVersion : public QWidget {
     Q_OBJECT
 
@@ -73,6 +77,10 @@ protected:
 
 private:
     void runCheck();
+    // Takes the page's answer for this record when it has or will have one; false when the
+    // check must ask on its own.
+    bool useSharedAnswer();
+    void onSharedAnswer(const ZMVersionCheckResult& result);
     void render();
     // A check that could not connect reports to the repository state above, if any (true).
     bool onRepositoryUnreachable();
@@ -83,6 +91,8 @@ private:
     bool recordUsage_;
     OnLatestVersionReceived onLatestVersionReceived_;
     QTimer checkTimer_;
+    QPointer<ZMUpdateChecks> shared_;
+    bool waitingForShared_ = false;
     ZMVersionCheck* check_ = nullptr;
     QString linkAddress_;
     QString linkLabel_;

@@ -90,6 +90,20 @@ void ZMVersionCheck::start() {
     });
 }
 
+void ZMVersionCheck::replay(const ZMVersionCheckResult& known) {
+    result_ = known;
+    if (result_.latest.has_value()) {
+        emit latestVersionReceived(*result_.latest);
+    }
+    if (result_.offered && result_.latest.has_value()) {
+        emit linkReady(linkAddress(), QStringLiteral("Download ") + *result_.latest);
+    }
+    if (!result_.error.isEmpty()) {
+        emit failed(result_.error);
+    }
+    finish();
+}
+
 void ZMVersionCheck::ON_CheckResponse(int status, const QByteArray& body,
                                       const QString& contentType) {
     pkg_platform::HttpResponse response;

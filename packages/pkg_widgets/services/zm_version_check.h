@@ -53,6 +53,9 @@ public:
     ~ZMVersionCheck() override;
 
     void start();
+    // Ends with a result found before (by another check of the same record), telling it as
+    // start() would have, without asking the repository.
+    void replay(const ZMVersionCheckResult& known);
     bool isFinished() const { return finished_; }
     const ZMVersionCheckResult& result() const { return result_; }
 

@@ -10,14 +10,12 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
-#ifdef SKARVEL_HAS_NETWORK_INFORMATION
-#include <QNetworkInformation>
-#endif
 
 #include "models/catalogue_groups.h"
 #include "models/download_register.h"
 #include "models/frequently_used_model.h"
 #include "pages/page_feedback.h"
+#include "pages/page_updates.h"
 #include "pkg_application_scaffold/widgets/zm_app_bar.h"
 #include "pkg_application_scaffold/widgets/zm_message_bar.h"
 #include "pkg_application_scaffold/widgets/zm_scaffold.h"
@@ -40,6 +38,7 @@
 #include "widgets/outbox_status.h"
 #include "widgets/refresh_area.h"
 #include "widgets/scan_message.h"
+#include "widgets/updates_summary.h"
 
 namespace skarvel {
 
@@ -73,6 +72,20 @@ MyPage::MyPage(QWidget* parent, QString applicationsRoot)
     body->setObjectName(QStringLiteral("MyPageBody"));
     scaffold_ = new ZMScaffold(appBar, body, this);
     layout->addWidget(scaffold_);
+
+    // Downloads belong to the page: tiles come and go with the filter, the sections and
+    // every refresh, and only show them.
+    downloads_ = &pkg_state_management::ZMProvider<DownloadRegister>::provide(
+        this, [this](QObject*) { return std::make_unique<DownloadRegister>(this); });
+    DownloadRegister::removeStalePartials();
+    // The tiles' checks report here; an unreachable repository is said once, above the list.
+    reach_ = &pkg_state_management::ZMProvider<pkg_widgets::ZMRepositoryReach>::provide(
+        this, [](QObject*) { return std::make_unique<pkg_widgets::ZMRepositoryReach>(); });
+    connect(reach_, &pkg_widgets::ZMRepositoryReach::changed, this,
+            &MyPage::onRepositoryReachChanged);
+    // The background checks' word on the updates comes first in the bar.
+    updates_ = new PageUpdates(this, *reach_, *downloads_, appBar->actionsHost());
+    appBar->addAction(updates_->summary());
 
     QPointer<MyPage> page(this);
     listFilter_ = new ListFilter(
@@ -129,17 +142,6 @@ MyPage::MyPage(QWidget* parent, QString applicationsRoot)
         auto* refresh = new QShortcut(key, this);
         connect(refresh, &QShortcut::activated, refreshArea_, &RefreshArea::refresh);
     }
-
-    // Downloads belong to the page: tiles come and go with the filter, the sections and
-    // every refresh, and only show them.
-    downloads_ = &pkg_state_management::ZMProvider<DownloadRegister>::provide(
-        this, [this](QObject*) { return std::make_unique<DownloadRegister>(this); });
-    DownloadRegister::removeStalePartials();
-    // The tiles' checks report here; an unreachable repository is said once, above the list.
-    reach_ = &pkg_state_management::ZMProvider<pkg_widgets::ZMRepositoryReach>::provide(
-        this, [](QObject*) { return std::make_unique<pkg_widgets::ZMRepositoryReach>(); });
-    connect(reach_, &pkg_widgets::ZMRepositoryReach::changed, this,
-            &MyPage::onRepositoryReachChanged);
 
     init();
     frequentlyUsedModel_ = &pkg_state_management::ZMProvider<FrequentlyUsedModel>::of(this);
@@ -217,6 +219,7 @@ void MyPage::applyScan(ScanOutcome outcome) {
 void MyPage::setApplications(std::vector<AppInfo> applications) {
     ++scanGeneration_;
     applications_ = std::move(applications);
+    updates_->setApplications(applications_);
     if (frequentlyUsedModel_ != nullptr) {
         renderCatalogue(used_);
     }
@@ -346,30 +349,6 @@ void MyPage::renderCatalogue(const QStringList& used) {
 void MyPage::onRepositoryReachChanged() {
     repositoryMessage_->setMessage(reach_->message());
     repositoryMessage_->setVisible(reach_->isUnreachable());
-    if (reach_->isUnreachable()) {
-        watchNetwork();
-    }
-}
-
-void MyPage::watchNetwork() {
-#ifdef SKARVEL_HAS_NETWORK_INFORMATION
-    // Loaded only once the repository is out of reach: the backend is plugins and a system
-    // connection that a start with a reachable repository never needs. Where the system has
-    // no backend, the network's return goes unnoticed: Retry remains.
-    if (networkWatched_) {
-        return;
-    }
-    networkWatched_ = true;
-    if (QNetworkInformation::loadDefaultBackend()) {
-        connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
-                [this](QNetworkInformation::Reachability reachability) {
-                    if (reachability == QNetworkInformation::Reachability::Online &&
-                        reach_->isUnreachable()) {
-                        onRepositoryRetry();
-                    }
-                });
-    }
-#endif
 }
 
 void MyPage::onRepositoryRetry() {

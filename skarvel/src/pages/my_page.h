@@ -32,6 +32,7 @@ class DownloadRegister;
 class FrequentlyUsedModel;
 class ListFilter;
 class PageFeedback;
+class PageUpdates;
 class RefreshArea;
 class ScanMessage;
 
@@ -60,6 +61,9 @@ public:
     PageFeedback* feedback() const { return feedback_; }
     // The page's downloads, which outlive the tiles that show them.
     DownloadRegister& downloads() const { return *downloads_; }
+    // Every listed application checked in the background, the number of updates and
+    // Download all.
+    PageUpdates* updates() const { return updates_; }
 
     const std::vector<AppInfo>& applications() const { return applications_; }
     int scanGeneration() const { return scanGeneration_; }
@@ -101,8 +105,6 @@ private:
     void applyScan(ScanOutcome outcome);
     void onRepositoryReachChanged();
     void onRepositoryRetry();
-    // Re-checks the repository when the system reports the network back.
-    void watchNetwork();
 
     QString applicationsRoot_;
     std::vector<AppInfo> applications_;
@@ -118,7 +120,7 @@ private:
     ScanMessage* scanMessage_ = nullptr;
     ScanMessage* repositoryMessage_ = nullptr;
     pkg_widgets::ZMRepositoryReach* reach_ = nullptr;
-    [[maybe_unused]] bool networkWatched_ = false;
+    PageUpdates* updates_ = nullptr;
     QWidget* list_ = nullptr;
     QVBoxLayout* listLayout_ = nullptr;
     QWidget* footer_ = nullptr;
