@@ -1,5 +1,6 @@
 // Updates against the demo repository on loopback: 200 version checks started at once (the
 // longest stall of the UI event loop while they run, and the time until all have answered),
+// the page's background check of 1,000 listed applications (the same two figures),
 // and the download of a 200 MB installer against `curl -o` of the same file, with the
 // program's peak memory above its idle size.
 #include <benchmark/benchmark.h>
@@ -23,10 +24,13 @@
 #include "pkg_platform/services/pub_repository.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "pkg_widgets/common/zm_pub_dev_version.h"
+#include "pkg_widgets/services/zm_update_checks.h"
 
 namespace {
 
 constexpr int kChecks = 200;
+// The background check's list: the packages of the 200 checks and more.
+constexpr int kListed = 1000;
 constexpr qint64 kInstallerBytes = 200LL * 1024 * 1024;
 
 long peakRssKib() {
@@ -43,7 +47,7 @@ struct Repository {
     Repository() {
         const QString data = folder.filePath("data");
         QDir().mkpath(data + "/packages");
-        for (int i = 0; i < kChecks; ++i) {
+        for (int i = 0; i < kListed; ++i) {
             const QString name = QStringLiteral("tool%1").arg(i, 4, 10, QLatin1Char('0'));
             QFile json(data + "/packages/" + name + ".json");
             json.open(QIODevice::WriteOnly);
@@ -139,6 +143,39 @@ void BM_TwoHundredChecks(benchmark::State& state) {
     state.counters["failed_checks"] = failed;
 }
 
+// The page's background check of every listed application: the event loop's longest stall
+// while 1,000 are asked, a few at a time, and the time until the last has answered.
+void BM_ThousandInTheBackground(benchmark::State& state) {
+    Repository& repository = Repository::instance();
+    std::vector<pkg_core::ZMBuildVersion> records;
+    for (int i = 0; i < kListed; ++i) {
+        records.emplace_back(QStringLiteral("tool%1").arg(i, 4, 10, QLatin1Char('0')), QString(),
+                             QString(), QStringLiteral("1.0.0"));
+    }
+    qint64 longestStallUs = 0;
+    int failed = 0;
+    int offered = 0;
+    for (auto _ : state) {
+        pkg_widgets::ZMUpdateChecks checks;
+        checks.setRepositoryAddress([&repository] { return repository.base; });
+        QEventLoop loop;
+        QObject::connect(&checks, &pkg_widgets::ZMUpdateChecks::idle, &loop, &QEventLoop::quit);
+        bench::StallMeter meter(longestStallUs);
+        checks.checkAll(records);
+        loop.exec();
+        failed = 0;
+        offered = 0;
+        for (const pkg_widgets::ZMVersionCheckResult& result : checks.answers()) {
+            failed += result.error.isEmpty() ? 0 : 1;
+            offered += result.offered ? 1 : 0;
+        }
+        failed += kListed - int(checks.answers().size());
+    }
+    state.counters["longest_stall_ms"] = double(longestStallUs) / 1000.0;
+    state.counters["failed_checks"] = failed;
+    state.counters["offered"] = offered;
+}
+
 void BM_Download200MB(benchmark::State& state) {
     Repository& repository = Repository::instance();
     const QString target = pkg_core::ZMPaths::instance().downloads() + "/big.dmg";
@@ -203,6 +240,7 @@ void BM_Download200MB_CurlSha256Sync(benchmark::State& state) {
 }
 
 BENCHMARK(BM_TwoHundredChecks)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ThousandInTheBackground)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 // Real time: the work happens in other threads and processes, so CPU time says nothing.
 BENCHMARK(BM_Download200MB_Curl)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Download200MB_CurlSha256Sync)

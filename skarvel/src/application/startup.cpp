@@ -46,7 +46,9 @@ void setSettingsIdentity() {
 
 void setApplicationIdentity() {
     setSettingsIdentity();
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Skarvel"));
+    // No display name: X11 would append it to every window title ("Skarvel — 3 updates —
+    // Skarvel"). The desktop entry (the bundle's Info.plist on macOS) names the program.
+    QGuiApplication::setDesktopFileName(QStringLiteral("skarvel"));
     // The same mark as the bundle's icon; the SVG icon engine renders it at every size.
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/skarvel/skarvel.svg")));
 }

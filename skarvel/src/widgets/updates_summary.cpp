@@ -43,17 +43,26 @@ UpdatesSummary::UpdatesSummary(QWidget* parent)
 void UpdatesSummary::showCount(int updates) {
     label_->setText(QStringLiteral("%1 updates").arg(updates));
     setAccessibleName(label_->text());
+    // Focus stays on the control that took the place of the one the user pressed.
+    const bool focused = cancel_->hasFocus();
     downloadAll_->show();
     cancel_->hide();
     setVisible(updates >= 2);
+    if (focused && downloadAll_->isVisible()) {
+        downloadAll_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void UpdatesSummary::showProgress(const QString& text) {
     label_->setText(text);
     setAccessibleName(text);
-    downloadAll_->hide();
+    const bool focused = downloadAll_->hasFocus();
     cancel_->show();
     show();
+    if (focused) {
+        cancel_->setFocus(Qt::OtherFocusReason);
+    }
+    downloadAll_->hide();
 }
 
 void UpdatesSummary::render() {
