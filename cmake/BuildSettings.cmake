@@ -9,6 +9,7 @@ set(SKARVEL_MAIL_TO "feedback@zelmor.invalid" CACHE STRING "Main recipient of fe
 set(SKARVEL_MAIL_CC1 "support@zelmor.invalid" CACHE STRING "First copy recipient")
 set(SKARVEL_MAIL_CC2 "development@zelmor.invalid" CACHE STRING "Second copy recipient")
 set(SKARVEL_ORGANISATION_LEGAL_NAME "Zelmor B.V." CACHE STRING "Legal name in the about box")
+set(SKARVEL_INSTALLER_KEYS "" CACHE STRING "Ed25519 public keys installers must be signed with: base64 of the 32 raw bytes, comma-separated (empty: installers are not signature-checked)")
 set(SKARVEL_BUILD_TEXT "Build 2026-09-29 - 05:46:52" CACHE STRING "Build line of the program's version record")
 set(SKARVEL_REVISION_TEXT "Revision 49193" CACHE STRING "Revision line of the program's version record")
 

@@ -5,7 +5,8 @@
 # them against the demo repository server; its feedback goes to a local SMTP relay that
 # requires STARTTLS and writes each mail into build/demo-run/mail. Both servers listen on
 # free loopback ports, are named in build/demo-run/dart_zm.env (the program's working
-# folder) and stop with the program.
+# folder) and stop with the program. The demo repository signs its installers with a demo
+# key made once into build/demo-run, whose public half dart_zm.env names (INSTALLER_KEYS).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -57,6 +58,27 @@ if ! openssl x509 -in "$run_dir/relay.pem" -noout -checkend 86400 >/dev/null 2>&
     }
 fi
 
+# The demo's Ed25519 key for signing installers, made once and again when it cannot sign.
+sign_bin="$root/build/release/tools/skarvel-sign/skarvel-sign"
+signing_key="$run_dir/demo-signing.key"
+openssl_bin=openssl
+if [ "$(uname -s)" = "Darwin" ] && command -v brew >/dev/null 2>&1; then
+    # The system's LibreSSL may not make Ed25519 keys; Homebrew's OpenSSL does.
+    candidate="$(brew --prefix openssl@3)/bin/openssl"
+    [ -x "$candidate" ] && openssl_bin="$candidate"
+fi
+if ! "$sign_bin" --key "$signing_key" demo 0.0.0 "$root/tools/demo-repository/README.md" \
+    >/dev/null 2>&1; then
+    rm -rf "$signing_key"
+    (umask 077 && "$openssl_bin" genpkey -algorithm ed25519 -out "$signing_key") \
+        >"$run_dir/openssl-signing.out" 2>&1 || {
+        echo "Could not make the demo signing key:" >&2
+        cat "$run_dir/openssl-signing.out" >&2
+        exit 1
+    }
+fi
+installer_key=$("$sign_bin" --public --key "$signing_key")
+
 pids=()
 stop_servers() {
     for pid in "${pids[@]}"; do
@@ -87,7 +109,7 @@ wait_for() {
 
 build/release/tools/demo-repository/demo-repository --port 0 \
     --data "$root/tools/demo-repository/demo-data" --record-log "$run_dir/usage.log" \
-    >"$run_dir/repository.out" 2>&1 &
+    --signing-key "$signing_key" >"$run_dir/repository.out" 2>&1 &
 pids+=($!)
 /usr/bin/python3 "$root/tools/smtp-relay/smtp_relay.py" --out "$mail_dir" --eml-only \
     --cert "$run_dir/relay.pem" --key "$run_dir/relay.key" >"$run_dir/relay.out" 2>&1 &
@@ -102,9 +124,11 @@ PUBLISH_TO=$url
 SMTP_HOST=127.0.0.1
 SMTP_PORT=$smtp_port
 SMTP_CA_FILE=demo-ca.pem
+INSTALLER_KEYS=$installer_key
 ENV
 echo "No /Applications here: showing the demo applications in $demo,"
-echo "checked against the demo repository at $url."
+echo "checked against the demo repository at $url,"
+echo "whose installers are signed with the demo key $signing_key."
 echo "Feedback goes through the demo SMTP relay at 127.0.0.1:$smtp_port (STARTTLS);"
 echo "each mail lands as a .eml file in $mail_dir"
 cd "$run_dir"

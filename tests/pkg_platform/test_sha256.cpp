@@ -16,6 +16,12 @@ namespace {
 
 const QByteArray kAbcDigest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 
+// macOS hashes with CommonCrypto even where libcrypto is there for the signature check.
+bool hashesWithCryptoLibrary() {
+    return pkg_platform::detail::hashesWithCryptoLibrary() &&
+           !pkg_platform::detail::cryptoLibraryFile().isEmpty();
+}
+
 bool writeFile(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -91,8 +97,8 @@ private slots:
         QFETCH(bool, loads);
         QFETCH(QByteArray, digest);
         QFETCH(QString, error);
-        if (pkg_platform::detail::cryptoLibraryFile().isEmpty()) {
-            QSKIP("This build does not load libcrypto");
+        if (!hashesWithCryptoLibrary()) {
+            QSKIP("This build does not hash with libcrypto");
         }
         const QString failure = pkg_platform::detail::useCryptoLibraryForTesting(file);
         QVERIFY2(failure.isEmpty() == loads, qPrintable(failure));
@@ -122,8 +128,8 @@ private slots:
         QFETCH(QString, file);
         QFETCH(bool, rightSum);
         QFETCH(QString, error);
-        if (pkg_platform::detail::cryptoLibraryFile().isEmpty()) {
-            QSKIP("This build does not load libcrypto");
+        if (!hashesWithCryptoLibrary()) {
+            QSKIP("This build does not hash with libcrypto");
         }
         QTemporaryDir data;
         QTemporaryDir downloads;

@@ -12,7 +12,8 @@
 // --slow-download, --stall-after, --fail-once-at, --ignore-range, --backlog, --moved-to,
 // --installer-status, --sha256, --installer-json, --redirect-to, --endless-json,
 // --large-json, --unasked-range, --empty-continuation, --change-after-cut. --tls-cert and
-// --tls-key serve https. Installer files carry an ETag and honour Range (guarded by If-Range; a
+// --tls-key serve https; --signing-key makes installer queries carry the installer's
+// signature. Installer files carry an ETag and honour Range (guarded by If-Range; a
 // range starting at or past the end is answered 416). GET /status answers the connections open
 // now and the most open at once so far. It listens on 127.0.0.1 only and prints its address
 // once it listens.
@@ -39,6 +40,9 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QString>
+
+#include "installer_signing.h"
 
 #include <nlohmann/json.hpp>
 
@@ -88,6 +92,8 @@ struct Options {
     // Served over TLS with this certificate and key (PEM).
     fs::path tlsCert;
     fs::path tlsKey;
+    // Installer queries carry "signature", made with this Ed25519 private key (PEM).
+    fs::path signingKey;
 };
 
 constexpr const char* kUsage =
@@ -98,7 +104,7 @@ constexpr const char* kUsage =
     "                       [--installer-status N] [--sha256 TEXT] [--installer-json TEXT]\n"
     "                       [--redirect-to BASE] [--endless-json] [--large-json BYTES]\n"
     "                       [--unasked-range] [--empty-continuation] [--change-after-cut]\n"
-    "                       [--tls-cert FILE --tls-key FILE]\n"
+    "                       [--tls-cert FILE --tls-key FILE] [--signing-key FILE]\n"
     "  --port 0 picks a free port; the address is printed once the server listens.\n";
 
 std::optional<Options> parseOptions(int argc, char** argv) {
@@ -174,13 +180,16 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             options.emptyContinuation = true;
         } else if (arg == "--change-after-cut") {
             options.changeAfterCut = true;
-        } else if (arg == "--redirect-to" || arg == "--tls-cert" || arg == "--tls-key") {
+        } else if (arg == "--redirect-to" || arg == "--tls-cert" || arg == "--tls-key" ||
+                   arg == "--signing-key") {
             const auto text = value();
             if (!text || text->empty()) {
                 return std::nullopt;
             }
             if (arg == "--redirect-to") {
                 options.redirectTo = *text;
+            } else if (arg == "--signing-key") {
+                options.signingKey = *text;
             } else {
                 (arg == "--tls-cert" ? options.tlsCert : options.tlsKey) = *text;
             }
@@ -379,7 +388,8 @@ private:
 
 class Repository {
 public:
-    explicit Repository(Options options) : options_(std::move(options)) {}
+    Repository(Options options, std::optional<installer_signing::SigningKey> signingKey)
+        : options_(std::move(options)), signingKey_(std::move(signingKey)) {}
 
     ConnectionCount& connections() { return connections_; }
 
@@ -581,9 +591,20 @@ private:
             setNotFound(res, "installer " + file);
             return;
         }
-        setJson(res, 200,
-                {{"size", fs::file_size(path, error)},
-                 {"sha256", options_.sha256.value_or(sha256Hex(path))}});
+        const std::string sha256 = options_.sha256.value_or(sha256Hex(path));
+        nlohmann::json body{{"size", fs::file_size(path, error)}, {"sha256", sha256}};
+        if (signingKey_) {
+            // Over what this answer says, whatever --sha256 made of it. A part that cannot be
+            // signed (a decoded line break) leaves the answer unsigned.
+            QString why;
+            const auto signature = installer_signing::signInstaller(
+                *signingKey_, QString::fromStdString(name), QString::fromStdString(version),
+                QString::fromStdString(file), QString::fromStdString(sha256), &why);
+            if (signature) {
+                body["signature"] = signature->toStdString();
+            }
+        }
+        setJson(res, 200, body);
     }
 
     void installerFile(const std::string& name, const std::string& version, const std::string& file,
@@ -783,6 +804,7 @@ private:
     }
 
     Options options_;
+    std::optional<installer_signing::SigningKey> signingKey_;
     std::mutex logMutex_;
     std::atomic<bool> failedOnce_{false};
     std::atomic<bool> changed_{false};
@@ -817,7 +839,22 @@ int main(int argc, char** argv) {
         std::cerr << "demo-repository: no data folder " << options->data << '\n';
         return 2;
     }
-    Repository repository(*options);
+    std::optional<installer_signing::SigningKey> signingKey;
+    if (!options->signingKey.empty()) {
+        QString why;
+        signingKey = installer_signing::SigningKey::load(
+            QString::fromStdString(options->signingKey.string()), &why);
+        if (signingKey && !signingKey->isPrivate()) {
+            why = QStringLiteral("the key '%1' is a public key; signing needs the private key")
+                      .arg(QString::fromStdString(options->signingKey.string()));
+            signingKey.reset();
+        }
+        if (!signingKey) {
+            std::cerr << "demo-repository: cannot sign installers: " << why.toStdString() << '\n';
+            return 2;
+        }
+    }
+    Repository repository(*options, std::move(signingKey));
     std::unique_ptr<httplib::Server> served;
     if (!options->tlsCert.empty()) {
         auto tls =

@@ -166,6 +166,10 @@ QString environmentStartValue() {
                                : publishTo;
 }
 
+QString builtInInstallerKeys() {
+    return QString::fromUtf8(build_settings::kInstallerKeys);
+}
+
 namespace {
 
 // The file's JSON object when its text is one ("{...}"), else null; a text that looks like

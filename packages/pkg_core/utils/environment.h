@@ -14,6 +14,11 @@ QHash<QString, QString> parseEnvironment(const QString& text);
 // The repository address to start from: the build's PUBLISH_TO, else the built-in default.
 QString environmentStartValue();
 
+// The build's Ed25519 public keys for installers (SKARVEL_INSTALLER_KEYS) as written:
+// comma-separated base64, possibly empty. dart_zm.env may add keys (INSTALLER_KEYS), never
+// remove these.
+QString builtInInstallerKeys();
+
 // "PUBLISH_TO" from the content of an environment file: a JSON object's key, else an entry
 // of the environment file, else startValue. Throws std::runtime_error for content that is
 // not UTF-8 or a JSON object that does not decode; path only names the file in messages.

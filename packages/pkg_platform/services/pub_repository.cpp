@@ -178,6 +178,10 @@ InstallerAnswer PubRepository::parseInstallerAnswer(const HttpResponse& response
                 QStringLiteral("The repository names a malformed SHA-256 checksum: %1").arg(text);
         }
     }
+    if (const auto signature = json.find("signature"); signature != json.end()) {
+        answer.signature = QString::fromStdString(
+            signature->is_string() ? signature->get<std::string>() : signature->dump());
+    }
     return answer;
 }
 

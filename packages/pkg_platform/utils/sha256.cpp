@@ -2,17 +2,10 @@
 
 #if defined(PKG_PLATFORM_OPENSSL_SHA256)
 #include <openssl/evp.h>
-#include <openssl/opensslv.h>
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
 
-#include <atomic>
-#include <deque>
-#include <mutex>
+#include "pkg_platform/common/crypto_library.h"
 #elif defined(__APPLE__)
 #include <CommonCrypto/CommonDigest.h>
 #else
@@ -29,6 +22,7 @@ namespace {
 // OpenSSL build of libcurl has loaded it by then). Without it, or when it refuses to start a
 // digest, Qt's own code hashes: slower, never unchecked.
 struct Crypto {
+    const detail::CryptoLibrary* library = nullptr;
     decltype(&::EVP_MD_CTX_new) contextNew = nullptr;
     decltype(&::EVP_MD_CTX_free) contextFree = nullptr;
     decltype(&::EVP_sha256) sha256 = nullptr;
@@ -39,96 +33,42 @@ struct Crypto {
     QString failure;
 
     bool isLoaded() const { return contextNew && contextFree && sha256 && init && update && final; }
-};
 
-template <typename Fn>
-void resolve(QLibrary& library, Fn& fn, const char* name, QString& failure) {
-    fn = reinterpret_cast<Fn>(library.resolve(name));
-    if (fn == nullptr && failure.isEmpty()) {
-        failure = QStringLiteral("%1 has no %2").arg(library.fileName(), QLatin1String(name));
-    }
-}
-
-Crypto loadCrypto(const QString& file) {
-    Crypto crypto;
-    QLibrary library(file);
-    if (!library.load()) {
-        crypto.failure = library.errorString();
+    static Crypto from(const detail::CryptoLibrary& library) {
+        Crypto crypto;
+        crypto.library = &library;
+        detail::resolveCrypto(library, crypto.contextNew, "EVP_MD_CTX_new", crypto.failure);
+        detail::resolveCrypto(library, crypto.contextFree, "EVP_MD_CTX_free", crypto.failure);
+        detail::resolveCrypto(library, crypto.sha256, "EVP_sha256", crypto.failure);
+        detail::resolveCrypto(library, crypto.init, "EVP_DigestInit_ex", crypto.failure);
+        detail::resolveCrypto(library, crypto.update, "EVP_DigestUpdate", crypto.failure);
+        detail::resolveCrypto(library, crypto.final, "EVP_DigestFinal_ex", crypto.failure);
+        if (!crypto.isLoaded()) {
+            // All or nothing: a digest never starts on half a table.
+            Crypto empty;
+            empty.library = &library;
+            empty.failure = crypto.failure;
+            return empty;
+        }
         return crypto;
     }
-    resolve(library, crypto.contextNew, "EVP_MD_CTX_new", crypto.failure);
-    resolve(library, crypto.contextFree, "EVP_MD_CTX_free", crypto.failure);
-    resolve(library, crypto.sha256, "EVP_sha256", crypto.failure);
-    resolve(library, crypto.init, "EVP_DigestInit_ex", crypto.failure);
-    resolve(library, crypto.update, "EVP_DigestUpdate", crypto.failure);
-    resolve(library, crypto.final, "EVP_DigestFinal_ex", crypto.failure);
-    if (!crypto.isLoaded()) {
-        const QString failure = crypto.failure;
-        library.unload();
-        crypto = Crypto{};
-        crypto.failure = failure;
-    }
-    return crypto;
-}
-
-// Every table stays for the rest of the process, as its library does: a digest under way
-// (even one that outlives the statics) keeps using the table it started with.
-const Crypto* keep(Crypto crypto) {
-    static std::mutex mutex;
-    static auto* tables = new std::deque<Crypto>;
-    std::lock_guard lock(mutex);
-    tables->push_back(std::move(crypto));
-    return &tables->back();
-}
-
-std::atomic<const Crypto*>& current() {
-    static std::atomic<const Crypto*> table{nullptr};
-    return table;
-}
+};
 
 const Crypto& crypto() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (current().load() == nullptr) {
-            current().store(keep(loadCrypto(detail::cryptoLibraryFile())));
-        }
-    });
-    return *current().load();
+    return detail::cryptoFunctions<Crypto>();
 }
 
 }  // namespace
 
 namespace detail {
 
-QString cryptoLibraryFile() {
-#if defined(Q_OS_MACOS)
-    // Never a bare name: the bundle's own copy, else the one the build was made with.
-    const QString bundled =
-        QCoreApplication::instance() != nullptr
-            ? QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                              QStringLiteral("/../Frameworks/libcrypto.3.dylib"))
-            : QString();
-    if (!bundled.isEmpty() && QFileInfo(bundled).isFile()) {
-        return bundled;
-    }
-#if defined(PKG_PLATFORM_CRYPTO_LIBRARY)
-    return QStringLiteral(PKG_PLATFORM_CRYPTO_LIBRARY);
-#else
-    // Nothing else to look for: Qt's code hashes.
-    return bundled;
-#endif
-#elif OPENSSL_VERSION_MAJOR >= 3
-    return QStringLiteral("libcrypto.so.") + QString::number(OPENSSL_VERSION_MAJOR);
-#else
-    return QStringLiteral("libcrypto.so.1.1");
-#endif
+bool hashesWithCryptoLibrary() {
+    return true;
 }
 
 QString useCryptoLibraryForTesting(const QString& file) {
-    const Crypto* table = keep(loadCrypto(file));
-    current().store(table);
-    crypto();
-    return table->failure;
+    setCryptoLibraryForTesting(file);
+    return crypto().failure;
 }
 
 }  // namespace detail
@@ -250,13 +190,13 @@ QString Sha256::errorText() const {
 
 namespace detail {
 
-// This build does not load libcrypto.
-QString cryptoLibraryFile() {
-    return QString();
+bool hashesWithCryptoLibrary() {
+    return false;
 }
 
+// This build does not hash with libcrypto.
 QString useCryptoLibraryForTesting(const QString&) {
-    return QStringLiteral("This build does not load libcrypto");
+    return QStringLiteral("This build does not hash with libcrypto");
 }
 
 }  // namespace detail

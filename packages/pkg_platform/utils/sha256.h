@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "pkg_platform/common/crypto_library.h"
+
 namespace pkg_platform {
 
 // Incremental SHA-256. Downloads are hashed as they stream in, so the digest must keep pace
@@ -32,11 +34,12 @@ private:
 };
 
 namespace detail {
-// The file libcrypto is loaded from: on macOS by absolute path only (the bundle's
-// Contents/Frameworks, else the library the build found), elsewhere the soname.
-QString cryptoLibraryFile();
-// Tests: hashes with the library at file from now on (Qt's code while it cannot serve); why
-// it cannot serve, or empty.
+// Whether digests are taken with libcrypto where it can be loaded: builds with OpenSSL's
+// headers, but not macOS, whose CommonCrypto hashes as fast.
+bool hashesWithCryptoLibrary();
+// Tests: hashes with the library at file from now on (Qt's code while it cannot serve), as
+// setCryptoLibraryForTesting does for every user of libcrypto; why it cannot serve the
+// digest, or empty.
 QString useCryptoLibraryForTesting(const QString& file);
 }  // namespace detail
 

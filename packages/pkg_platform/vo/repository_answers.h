@@ -29,6 +29,9 @@ struct InstallerAnswer {
     // Set when "sha256" is present but not 64 hex digits: the download must not go ahead.
     // The caller fails it as FailureKind::checksumMismatch with this text.
     QString sha256Error;
+    // The object's "signature" as answered (a value that is not a text as its JSON, so that it
+    // fails as malformed); empty when absent. See checkInstallerSignature.
+    QString signature;
 };
 
 }  // namespace pkg_platform

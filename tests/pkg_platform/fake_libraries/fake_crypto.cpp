@@ -1,6 +1,9 @@
 // A stand-in for libcrypto's digest functions that misbehaves as told: FAKE_CRYPTO_NO_INIT
 // refuses to start a digest, FAKE_CRYPTO_NO_UPDATE refuses the data, FAKE_CRYPTO_PARTIAL
-// leaves EVP_DigestFinal_ex out.
+// leaves EVP_DigestFinal_ex out. With FAKE_CRYPTO_SIGNATURE it has the signature check's
+// functions too, whose EVP_DigestVerify fails with an error (-1, never a good signature);
+// FAKE_CRYPTO_NO_VERIFY then leaves EVP_DigestVerify out, FAKE_CRYPTO_NO_ED25519 makes no
+// Ed25519 key.
 
 #include <cstring>
 
@@ -47,6 +50,35 @@ FAKE_EXPORT int EVP_DigestFinal_ex(void*, unsigned char* digest, unsigned int* l
     *length = 32;
     return 1;
 }
+#endif
+
+#ifdef FAKE_CRYPTO_SIGNATURE
+struct FakeKey {
+    int unused;
+};
+
+FAKE_EXPORT void* EVP_PKEY_new_raw_public_key(int, void*, const unsigned char*, unsigned long) {
+#ifdef FAKE_CRYPTO_NO_ED25519
+    return nullptr;
+#else
+    return new FakeKey{};
+#endif
+}
+
+FAKE_EXPORT void EVP_PKEY_free(void* key) {
+    delete static_cast<FakeKey*>(key);
+}
+
+FAKE_EXPORT int EVP_DigestVerifyInit(void*, void**, const void*, void*, void*) {
+    return 1;
+}
+
+#ifndef FAKE_CRYPTO_NO_VERIFY
+FAKE_EXPORT int EVP_DigestVerify(void*, const unsigned char*, unsigned long, const unsigned char*,
+                                 unsigned long) {
+    return -1;
+}
+#endif
 #endif
 
 }  // extern "C"
