@@ -83,6 +83,8 @@ QString kindName(FailureKind kind) {
             return QStringLiteral("refusedAnswer");
         case FailureKind::checksumMismatch:
             return QStringLiteral("checksumMismatch");
+        case FailureKind::notSigned:
+            return QStringLiteral("notSigned");
         case FailureKind::stalled:
             return QStringLiteral("stalled");
         case FailureKind::writeFailure:

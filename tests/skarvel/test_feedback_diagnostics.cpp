@@ -53,6 +53,7 @@ diagnostics::Facts someFacts() {
     facts.locale = QStringLiteral("de_DE");
     facts.appearance = QStringLiteral("dark");
     facts.repository = QStringLiteral("https://pub.zelmor.invalid/");
+    facts.installerSignatures = QStringLiteral("checked with 2 keys");
     facts.log = {QStringLiteral("10:00:00.000 INFO ZMVersionCheck: ON_CheckResponse"),
                  QStringLiteral("10:00:01.000 DEBUG: Grüße")};
     return facts;
@@ -102,6 +103,7 @@ private slots:
             "System locale: de_DE\n"
             "Appearance: dark\n"
             "Repository: https://pub.zelmor.invalid/\n"
+            "Installer signatures: checked with 2 keys\n"
             "\n"
             "Log of this run (last 2 lines):\n"
             "10:00:00.000 INFO ZMVersionCheck: ON_CheckResponse\n"
@@ -170,6 +172,8 @@ private slots:
             QStringLiteral("Appearance: dark"),
             // This test's dart_zm.env, without its credentials.
             QStringLiteral("Repository: http://127\\.0\\.0\\.1:9/pub"),
+            // No key in this build nor in this test's dart_zm.env.
+            QStringLiteral("Installer signatures: not checked \\(no key configured\\)"),
             QString(),
             QStringLiteral("Log of this run \\(last 1 lines\\):"),
             QStringLiteral("\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d INFO MyPage: ON_Refresh"),

@@ -231,10 +231,25 @@ InstallerKeys readInstallerKeys(const QString& builtIn, const QString& fileName)
 
 }  // namespace detail
 
-InstallerKeys configuredInstallerKeys() {
+namespace {
+std::mutex& keptMutex() {
     static std::mutex mutex;
+    return mutex;
+}
+std::optional<InstallerKeys>& keptKeys() {
     static std::optional<InstallerKeys> kept;
-    const std::lock_guard lock(mutex);
+    return kept;
+}
+}  // namespace
+
+void detail::forgetConfiguredInstallerKeysForTesting() {
+    const std::lock_guard lock(keptMutex());
+    keptKeys().reset();
+}
+
+InstallerKeys configuredInstallerKeys() {
+    const std::lock_guard lock(keptMutex());
+    std::optional<InstallerKeys>& kept = keptKeys();
     if (kept) {
         return *kept;
     }

@@ -121,6 +121,8 @@ InstallerSignatureResult checkInstallerSignature(const InstallerKeys& keys,
                                                  const QString& signature);
 
 namespace detail {
+// Forgets the keys configuredInstallerKeys() kept (tests that change dart_zm.env).
+void forgetConfiguredInstallerKeysForTesting();
 // configuredInstallerKeys() without keeping anything: builtIn as the build's setting, the
 // file fileName as dart_zm.env.
 InstallerKeys readInstallerKeys(const QString& builtIn, const QString& fileName);

@@ -15,6 +15,9 @@ enum class FailureKind {
     refusedAnswer,
     // The bytes do not match the published checksum, or the checksum is malformed.
     checksumMismatch,
+    // Keys are configured and the installer answer carries no signature of the
+    // organisation's that verifies.
+    notSigned,
     // Connected, then nothing moved for the stall bound.
     stalled,
     // The file could not be created, written, flushed or moved into place.

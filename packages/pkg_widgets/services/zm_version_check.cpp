@@ -7,6 +7,7 @@
 #include "pkg_core_ui/utils/platform_util.h"
 #include "pkg_platform/services/http_client.h"
 #include "pkg_platform/services/pub_repository.h"
+#include "pkg_platform/utils/installer_signature.h"
 #include "pkg_pubspec/enums/installer_type.h"
 #include "pkg_pubspec/vo/semantic_version.h"
 #include "pkg_pubspec/zm_pubspec.h"
@@ -165,7 +166,7 @@ void ZMVersionCheck::queryInstaller(const QString& latest) {
             // Only what the download would accept is offered: 200 with a JSON object. An
             // offer that every click refuses helps nobody.
             const bool exists = status == 200 && installer.exists;
-            if (exists) {
+            if (exists && signedByOrganisation(latest, installer)) {
                 result_.offered = true;
                 result_.installerSha256 = installer.sha256;
                 emit linkReady(linkAddress(), QStringLiteral("Download ") + latest);
@@ -173,6 +174,24 @@ void ZMVersionCheck::queryInstaller(const QString& latest) {
         }
         recordUsage();
     });
+}
+
+bool ZMVersionCheck::signedByOrganisation(const QString& latest,
+                                          const pkg_platform::InstallerAnswer& installer) {
+    const pkg_platform::InstallerSignatureResult signature = pkg_platform::checkInstallerSignature(
+        pkg_platform::configuredInstallerKeys(),
+        {record_.name(), latest, result_.installerFile, installer.sha256}, installer.signature);
+    if (signature.kind == pkg_platform::SignatureCheck::unchecked) {
+        return true;
+    }
+    result_.signedByOrganisation = signature.allowsInstaller();
+    if (!signature.allowsInstaller()) {
+        // Not offered; the reason goes to the console, as an installer query's failure does.
+        result_.notSigned = signature.text;
+        result_.installerError = signature.text;
+        pkg_core::toStandardError(signature.text);
+    }
+    return signature.allowsInstaller();
 }
 
 void ZMVersionCheck::recordUsage() {

@@ -11,6 +11,7 @@
 namespace pkg_platform {
 class HttpReply;
 class PubRepository;
+struct InstallerAnswer;
 }  // namespace pkg_platform
 
 namespace pkg_widgets {
@@ -31,6 +32,10 @@ struct ZMVersionCheckResult {
     QString error;
     // Why the installer query failed; only reported, never a failure of the check.
     QString installerError;
+    // Whether the installer carries the organisation's signature: unset when nothing was
+    // checked (no key configured, or no installer to check); false with notSigned saying why.
+    std::optional<bool> signedByOrganisation;
+    QString notSigned;
     // The repository answered the package query (whatever it said).
     bool reached = false;
     // The repository could not be connected to (refused, not resolved, time-out, TLS): a
@@ -72,6 +77,9 @@ signals:
 private:
     void ON_CheckResponse(int status, const QByteArray& body, const QString& contentType);
     void queryInstaller(const QString& latest);
+    // Whether installer may be offered: signed by the organisation, or no key to check with.
+    bool signedByOrganisation(const QString& latest,
+                              const pkg_platform::InstallerAnswer& installer);
     void recordUsage();
     void fail(const QString& error);
     void failReply(const pkg_platform::HttpReply& reply);

@@ -14,6 +14,7 @@
 #include "pkg_core_ui/utils/desktop_actions.h"
 #include "pkg_platform/services/http_client.h"
 #include "pkg_platform/services/pub_repository.h"
+#include "pkg_platform/utils/installer_signature.h"
 #include "pkg_platform/utils/media_type.h"
 #include "pkg_pubspec/enums/installer_type.h"
 #include "pkg_pubspec/vo/semantic_version.h"
@@ -202,6 +203,18 @@ void DownloadModel::onConfirmation(pkg_platform::HttpReply& answer, const QStrin
     const auto installer = pkg_platform::PubRepository::parseInstallerAnswer(answer.response());
     if (!installer.sha256Error.isEmpty()) {
         finish(failure(FailureKind::checksumMismatch, installer.sha256Error));
+        return;
+    }
+    // An offer made before, or a download asked for directly, is checked here again: with a
+    // key configured nothing is written that the organisation did not sign.
+    const pkg_platform::InstallerSignatureResult signature = pkg_platform::checkInstallerSignature(
+        pkg_platform::configuredInstallerKeys(), {package, version, fileName, installer.sha256},
+        installer.signature);
+    if (!signature.allowsInstaller()) {
+        finish(failure(signature.kind == pkg_platform::SignatureCheck::cryptoUnavailable
+                           ? FailureKind::libraryMissing
+                           : FailureKind::notSigned,
+                       signature.text));
         return;
     }
     QString target;

@@ -11,6 +11,7 @@
 #include "pkg_core/utils/repository_address.h"
 #include "pkg_dark_mode/models/zm_dark_mode_model.h"
 #include "pkg_feedback/widgets/feedback_overlay.h"
+#include "pkg_platform/utils/installer_signature.h"
 #include "pkg_state_management/common/zm_provider.h"
 
 namespace skarvel::diagnostics {
@@ -40,6 +41,18 @@ QString appearance(const QWidget* context) {
                                                                : QStringLiteral("light (system)");
     }
     return pkg_dark_mode::themeModeName(mode);
+}
+
+QString signatureChecks() {
+    const pkg_platform::InstallerKeys keys = pkg_platform::configuredInstallerKeys();
+    if (!keys.error.isEmpty()) {
+        return QStringLiteral("not usable, nothing is offered: %1").arg(keys.error);
+    }
+    if (keys.keys.isEmpty()) {
+        return QStringLiteral("not checked (no key configured)");
+    }
+    return keys.keys.size() == 1 ? QStringLiteral("checked with 1 key")
+                                 : QStringLiteral("checked with %1 keys").arg(keys.keys.size());
 }
 
 QString sizeText(const QSize& size) {
@@ -81,6 +94,12 @@ Facts collect(const QWidget* context) {
         facts.repository = QStringLiteral("not usable: unknown error");
     }
     try {
+        facts.installerSignatures = signatureChecks();
+    } catch (const std::exception& e) {
+        facts.installerSignatures =
+            QStringLiteral("not known: %1").arg(QString::fromUtf8(e.what()));
+    }
+    try {
         facts.log = pkg_core::ZMLogRing::instance().lines();
     } catch (const std::exception& e) {
         facts.log = {QStringLiteral("not available: %1").arg(QString::fromUtf8(e.what()))};
@@ -108,7 +127,8 @@ QString text(const Facts& facts) {
     lines << QStringLiteral("Window: ") + sizeText(facts.windowSize)
           << QStringLiteral("System locale: ") + facts.locale
           << QStringLiteral("Appearance: ") + facts.appearance
-          << QStringLiteral("Repository: ") + facts.repository << QString()
+          << QStringLiteral("Repository: ") + facts.repository
+          << QStringLiteral("Installer signatures: ") + facts.installerSignatures << QString()
           << QStringLiteral("Log of this run (last %1 lines):").arg(facts.log.size());
     lines << facts.log;
     return lines.join(u'\n') + u'\n';

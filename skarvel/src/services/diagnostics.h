@@ -35,6 +35,8 @@ struct Facts {
     // "light" or "dark", as the program shows itself.
     QString appearance;
     QString repository;
+    // Whether installers are checked for the organisation's signature, and with how many keys.
+    QString installerSignatures;
     // The last lines the program logged in this run, oldest first.
     QStringList log;
 };
