@@ -1,7 +1,9 @@
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
+#include <memory>
 
 #include "application/application_impl.h"
 #include "application/command_line.h"
@@ -22,8 +24,12 @@ int main(int argc, char** argv) {
     }
     const skarvel::CommandLine early = skarvel::CommandLine::parseBeforeToolkit(arguments);
     if (!early.wantsWindow()) {
-        QCoreApplication console(argc, argv);
-        // --check-updates reads the versions skipped in the window.
+        // Opening a downloaded installer goes through the desktop, which needs a GUI
+        // application; everything else, and --open without a display, runs without one.
+        const std::unique_ptr<QCoreApplication> console =
+            early.wantsDesktop() ? std::make_unique<QGuiApplication>(argc, argv)
+                                 : std::make_unique<QCoreApplication>(argc, argv);
+        // --check-updates and the downloads read the versions skipped in the window.
         skarvel::setSettingsIdentity();
         return skarvel::runConsole(early, stdout, stderr);
     }

@@ -120,6 +120,108 @@ private slots:
         }
     }
 
+    // --download takes the positional names, --download-all none; --open and --timeout go
+    // with either, and --open only asks for the desktop when there is a display.
+    void parseDownloads_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("packages");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<QString>("error");
+        using M = CommandLine::Mode;
+        QTest::newRow("names") << QStringList{"--download", "zeta", "alpha"} << int(M::download)
+                               << QStringList{"zeta", "alpha"} << false << 60000 << "";
+        QTest::newRow("names before the option")
+            << QStringList{"zeta", "--download", "--json"} << int(M::download)
+            << QStringList{"zeta"} << false << 60000 << "";
+        QTest::newRow("a name that looks like an option, after --")
+            << QStringList{"--download", "--", "-odd"} << int(M::download) << QStringList{"-odd"}
+            << false << 60000 << "";
+        QTest::newRow("all, opened, with a limit")
+            << QStringList{"--download-all", "--open", "--timeout", "5"} << int(M::downloadAll)
+            << QStringList{} << true << 5000 << "";
+        QTest::newRow("help wins") << QStringList{"--download", "--help"} << int(M::help)
+                                   << QStringList{} << false << 60000 << "";
+        QTest::newRow("no name") << QStringList{"--download", "--open"} << int(M::window)
+                                 << QStringList{} << false << 60000
+                                 << "--download needs the names of the packages to download.";
+        QTest::newRow("names for --download-all")
+            << QStringList{"--download-all", "zeta"} << int(M::window) << QStringList{} << false
+            << 60000
+            << "--download-all takes no names ('zeta'); --download NAME... downloads the "
+               "packages named.";
+        QTest::newRow("both") << QStringList{"--download-all", "--download", "zeta"}
+                              << int(M::window) << QStringList{} << false << 60000
+                              << "--download and --download-all do not go together.";
+        QTest::newRow("with --check-updates")
+            << QStringList{"--check-updates", "--download", "zeta"} << int(M::window)
+            << QStringList{} << false << 60000
+            << "--check-updates and --download do not go together.";
+        QTest::newRow("--open with --check-updates")
+            << QStringList{"--check-updates", "--open"} << int(M::window) << QStringList{} << false
+            << 60000 << "--open goes with --download or --download-all.";
+        QTest::newRow("--timeout with --list")
+            << QStringList{"--list", "--timeout", "2"} << int(M::window) << QStringList{} << false
+            << 60000 << "--timeout goes with --check-updates, --download or --download-all.";
+    }
+    void parseDownloads() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, mode);
+        QFETCH(QStringList, packages);
+        QFETCH(bool, open);
+        QFETCH(int, timeoutMs);
+        QFETCH(QString, error);
+        const CommandLine line = CommandLine::parse(QStringList{"skarvel"} + arguments);
+        QCOMPARE(line.error, error);
+        if (error.isEmpty()) {
+            QCOMPARE(int(line.mode), mode);
+            QCOMPARE(line.packages, packages);
+            QCOMPARE(line.open, open);
+            QCOMPARE(line.timeoutMs, timeoutMs);
+        }
+    }
+
+    // The desktop (a GUI application object) only for --open with a display to open on.
+    void wantsDesktop_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("wayland");
+        QTest::addColumn<bool>("desktop");
+        QTest::newRow("--open on X11") << QStringList{"--download-all", "--open"} << ":0"
+                                       << "" << true;
+        QTest::newRow("--open on Wayland") << QStringList{"--download", "zeta", "--open"} << ""
+                                           << "wayland-0" << true;
+        QTest::newRow("--open without a display") << QStringList{"--download-all", "--open"} << ""
+                                                  << "" << false;
+        QTest::newRow("without --open") << QStringList{"--download-all"} << ":0"
+                                        << "" << false;
+        QTest::newRow("an unusable line") << QStringList{"--download", "--open"} << ":0"
+                                          << "" << false;
+    }
+    void wantsDesktop() {
+#if defined(Q_OS_MACOS)
+        QSKIP("macOS always has its desktop");
+#endif
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, display);
+        QFETCH(QString, wayland);
+        QFETCH(bool, desktop);
+        struct Restore {
+            QByteArray display = qgetenv("DISPLAY");
+            QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+            ~Restore() {
+                display.isEmpty() ? qunsetenv("DISPLAY") : qputenv("DISPLAY", display);
+                wayland.isEmpty() ? qunsetenv("WAYLAND_DISPLAY")
+                                  : qputenv("WAYLAND_DISPLAY", wayland);
+            }
+        } restore;
+        display.isEmpty() ? qunsetenv("DISPLAY") : qputenv("DISPLAY", display.toUtf8());
+        wayland.isEmpty() ? qunsetenv("WAYLAND_DISPLAY")
+                          : qputenv("WAYLAND_DISPLAY", wayland.toUtf8());
+        QCOMPARE(CommandLine::parse(QStringList{"skarvel"} + arguments).wantsDesktop(), desktop);
+    }
+
     // Before the toolkit starts: its own options are left to it when the window opens, and
     // count as unknown with a console mode.
     void parseBeforeToolkit_data() {
@@ -579,6 +681,9 @@ private slots:
         QCOMPARE(help.exitCode, 0);
         QVERIFY(help.out.startsWith(QStringLiteral("Usage: skarvel")));
         QVERIFY(help.out.contains(QStringLiteral("--list")));
+        for (const char* option : {"--download NAME...", "--download-all", "--open"}) {
+            QVERIFY2(help.out.contains(QLatin1String(option)), option);
+        }
     }
 };
 

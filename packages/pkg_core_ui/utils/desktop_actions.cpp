@@ -1,6 +1,7 @@
 #include "pkg_core_ui/utils/desktop_actions.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QUrl>
 
@@ -30,8 +31,14 @@ void DesktopActions::install(DesktopActions* actions) {
 namespace desktop_qt {
 
 bool openLocalFile(const QString& path) {
-    pkg_core::ZMLogger::get(QStringLiteral("DesktopActions"))
-        .info(QStringLiteral("open(%1)").arg(path));
+    const pkg_core::ZMLogger& logger = pkg_core::ZMLogger::get(QStringLiteral("DesktopActions"));
+    // QDesktopServices reaches the desktop through the GUI application's platform; a console
+    // mode without a display has none.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        logger.info(QStringLiteral("open(%1): no GUI application, not opened").arg(path));
+        return false;
+    }
+    logger.info(QStringLiteral("open(%1)").arg(path));
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 

@@ -10,6 +10,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "application/console_downloads.h"
+#include "application/interrupt_signals.h"
 #include "models/skipped_updates.h"
 #include "pkg_core/constants/zm_constants.h"
 #include "pkg_core/logging/zm_console_output.h"
@@ -50,6 +52,8 @@ bool isOneOf(QStringView name, const auto& names) {
                        [name](const char* known) { return name == QLatin1String(known); });
 }
 
+}  // namespace
+
 QString oneLine(QString field) {
     // A tab or line break inside a field would break the line-per-application form, and any
     // other control character (an escape sequence) would reach the terminal: manifests are
@@ -63,12 +67,11 @@ QString oneLine(QString field) {
 }
 
 // The console modes' results: program output, not diagnostics.
-void write(std::FILE* stream, const QString& text) {
+void writeOutput(std::FILE* stream, const QString& text) {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
     std::fflush(stream);
 }
-}  // namespace
 
 QStringList CommandLine::withoutToolkitOptions(const QStringList& arguments) {
     QStringList kept = arguments.mid(0, 1);
@@ -116,6 +119,9 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption list(QStringLiteral("list"));
     const QCommandLineOption checkUpdates(QStringLiteral("check-updates"));
+    const QCommandLineOption download(QStringLiteral("download"));
+    const QCommandLineOption downloadAll(QStringLiteral("download-all"));
+    const QCommandLineOption open(QStringLiteral("open"));
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
@@ -123,19 +129,26 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
                                           QStringLiteral("DIR"));
     const QCommandLineOption timeout(QStringLiteral("timeout"), QString(),
                                      QStringLiteral("SECONDS"));
-    parser.addOptions({list, checkUpdates, json, help, version, applications, timeout});
+    parser.addOptions({list, checkUpdates, download, downloadAll, open, json, help, version,
+                       applications, timeout});
 
     CommandLine result;
     if (!parser.parse(arguments)) {
         result.error = parser.errorText();
         return result;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        result.error = QStringLiteral("Unexpected argument '%1'.")
-                           .arg(parser.positionalArguments().constFirst());
+    const QStringList names = parser.positionalArguments();
+    if (!names.isEmpty() && !parser.isSet(download)) {
+        result.error = parser.isSet(downloadAll)
+                           ? QStringLiteral(
+                                 "--download-all takes no names ('%1'); --download "
+                                 "NAME... downloads the packages named.")
+                                 .arg(names.constFirst())
+                           : QStringLiteral("Unexpected argument '%1'.").arg(names.constFirst());
         return result;
     }
     result.json = parser.isSet(json);
+    result.open = parser.isSet(open);
     result.applications = parser.value(applications);
     if (parser.isSet(applications) && result.applications.isEmpty()) {
         result.error = QStringLiteral("--applications needs a folder.");
@@ -151,24 +164,66 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
         }
         result.timeoutMs = qMax(1, qRound(seconds * 1000));
     }
+    // The console modes exclude each other.
+    const std::pair<const QCommandLineOption*, Mode> modes[] = {{&list, Mode::list},
+                                                                {&checkUpdates, Mode::checkUpdates},
+                                                                {&download, Mode::download},
+                                                                {&downloadAll, Mode::downloadAll}};
+    QStringList given;
+    Mode chosen = Mode::window;
+    for (const auto& [option, mode] : modes) {
+        if (parser.isSet(*option)) {
+            given << QStringLiteral("--") + option->names().constFirst();
+            chosen = mode;
+        }
+    }
     if (parser.isSet(help)) {
         result.mode = Mode::help;
-    } else if (parser.isSet(version)) {
-        result.mode = Mode::version;
-    } else if (parser.isSet(list) && parser.isSet(checkUpdates)) {
-        result.error = QStringLiteral("--list and --check-updates do not go together.");
-    } else if (parser.isSet(list)) {
-        result.mode = Mode::list;
-    } else if (parser.isSet(checkUpdates)) {
-        result.mode = Mode::checkUpdates;
-    } else if (result.json) {
-        result.error = QStringLiteral("--json goes with --list or --check-updates.");
+        return result;
     }
-    if (result.error.isEmpty() && parser.isSet(timeout) && result.mode != Mode::checkUpdates &&
-        result.mode != Mode::help && result.mode != Mode::version) {
-        result.error = QStringLiteral("--timeout goes with --check-updates.");
+    if (parser.isSet(version)) {
+        result.mode = Mode::version;
+        return result;
+    }
+    if (given.size() > 1) {
+        result.error =
+            QStringLiteral("%1 and %2 do not go together.").arg(given.at(0), given.at(1));
+        return result;
+    }
+    result.mode = chosen;
+    const bool downloads = chosen == Mode::download || chosen == Mode::downloadAll;
+    if (chosen == Mode::download) {
+        if (names.isEmpty()) {
+            result.error =
+                QStringLiteral("--download needs the names of the packages to download.");
+            return result;
+        }
+        result.packages = names;
+    }
+    if (result.json && chosen == Mode::window) {
+        result.error = QStringLiteral(
+            "--json goes with --list, --check-updates, --download or --download-all.");
+    } else if (result.open && !downloads) {
+        result.error = QStringLiteral("--open goes with --download or --download-all.");
+    } else if (parser.isSet(timeout) && chosen != Mode::checkUpdates && !downloads) {
+        result.error =
+            QStringLiteral("--timeout goes with --check-updates, --download or --download-all.");
     }
     return result;
+}
+
+bool CommandLine::hasDisplay() {
+#if defined(Q_OS_MACOS)
+    return true;
+#else
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#endif
+}
+
+bool CommandLine::wantsDesktop() const {
+    return error.isEmpty() && open && (mode == Mode::download || mode == Mode::downloadAll) &&
+           hasDisplay();
 }
 
 QString CommandLine::applicationsRoot() const {
@@ -184,6 +239,10 @@ QString CommandLine::helpText() {
         "Usage: skarvel [--applications DIR]\n"
         "       skarvel --list [--applications DIR] [--json]\n"
         "       skarvel --check-updates [--applications DIR] [--json] [--timeout SECONDS]\n"
+        "       skarvel --download NAME... [--open] [--applications DIR] [--json]\n"
+        "               [--timeout SECONDS]\n"
+        "       skarvel --download-all [--open] [--applications DIR] [--json]\n"
+        "               [--timeout SECONDS]\n"
         "       skarvel --help | --version\n"
         "\n"
         "Finds, starts and updates the organisation's applications.\n"
@@ -197,17 +256,31 @@ QString CommandLine::helpText() {
         "                      and of the program itself, and print one line each: name,\n"
         "                      installed, latest, installer, offered, skipped (a version\n"
         "                      skipped in the window) or the failure\n"
-        "  --timeout SECONDS   with --check-updates: report the checks that have not been\n"
-        "                      answered after SECONDS (default 60) as failed\n"
+        "  --download NAME...  check the listed applications NAME... as --check-updates\n"
+        "                      does and download the offered installers into Downloads,\n"
+        "                      checked as the window's download button does; print one\n"
+        "                      line per package as it ends: name, version, file, outcome\n"
+        "                      (saved, opened, failed, cancelled, skipped, up to date, no\n"
+        "                      installer, not listed); the progress goes to standard error\n"
+        "  --download-all      the same for every listed application\n"
+        "  --open              with --download or --download-all: open the installers\n"
+        "                      once downloaded (needs a display), instead of only saving\n"
+        "  --timeout SECONDS   with --check-updates, --download or --download-all: report\n"
+        "                      the checks that have not been answered after SECONDS\n"
+        "                      (default 60) as failed\n"
         "  --json              with --list: one JSON array of objects with the keys group,\n"
         "                      name, version, description, bundle and color; with\n"
         "                      --check-updates: name, installed, latest, installer,\n"
-        "                      offered, skipped and error\n"
+        "                      offered, skipped and error; with --download and\n"
+        "                      --download-all: one object per line with name, version,\n"
+        "                      file, bytes, sha256, outcome and error\n"
         "  -h, --help          show this text\n"
         "  -v, --version       show the version and the build\n"
         "\n"
-        "Exit status: 0, 1 when the folder cannot be listed or a version check failed,\n"
-        "2 for unusable arguments.\n");
+        "Exit status: 0; 1 when the folder cannot be listed, a version check or a download\n"
+        "failed, a package is not listed or the repository cannot be reached; 2 for\n"
+        "unusable arguments; 130 when Ctrl+C stopped the downloads (143 for SIGTERM),\n"
+        "which keeps what was received for the next run to continue.\n");
 }
 
 QString CommandLine::versionText() {
@@ -241,13 +314,26 @@ QString formatListing(const std::vector<AppInfo>& applications, bool json) {
     return text;
 }
 
-QString formatUnreachableRepository(const QString& baseUrl, const QString& reason, bool json) {
+std::optional<QString> unreachableReason(const std::vector<UpdateCheckLine>& lines) {
+    const auto unreachable =
+        std::find_if(lines.begin(), lines.end(),
+                     [](const UpdateCheckLine& line) { return line.unreachable.has_value(); });
+    const bool anyReached = std::any_of(lines.begin(), lines.end(),
+                                        [](const UpdateCheckLine& line) { return line.reached; });
+    if (unreachable == lines.end() || anyReached) {
+        return std::nullopt;
+    }
+    return unreachable->unreachable;
+}
+
+QString formatUnreachableRepository(const QString& baseUrl, const QString& reason, bool json,
+                                    bool compact) {
     if (json) {
         const nlohmann::ordered_json object = {
             {"repository", pkg_core::addressWithoutCredentials(baseUrl).toStdString()},
             {"reachable", false},
             {"reason", reason.toStdString()}};
-        return QString::fromStdString(object.dump(2)) + QLatin1Char('\n');
+        return QString::fromStdString(compact ? object.dump() : object.dump(2)) + QLatin1Char('\n');
     }
     return QStringLiteral("skarvel: ") +
            oneLine(pkg_widgets::ZMRepositoryReach::messageFor(
@@ -286,12 +372,9 @@ QString formatUpdateChecks(const std::vector<UpdateCheckLine>& lines, bool json)
     return text;
 }
 
-namespace {
-// Every check at once, without the widgets' delay and without a usage record; what has not
-// been answered within timeoutMs is reported as failed.
 std::vector<UpdateCheckLine> checkUpdates(const QString& base,
                                           const std::vector<pkg_core::ZMBuildVersion>& records,
-                                          int timeoutMs) {
+                                          int timeoutMs, InterruptSignals* interrupt) {
     std::vector<UpdateCheckLine> lines(records.size());
     std::vector<bool> done(records.size(), false);
     std::vector<std::unique_ptr<pkg_widgets::ZMVersionCheck>> checks;
@@ -303,6 +386,9 @@ std::vector<UpdateCheckLine> checkUpdates(const QString& base,
         checks.push_back(std::make_unique<pkg_widgets::ZMVersionCheck>(base, records[i], false));
         QObject::connect(checks.back().get(), &pkg_widgets::ZMVersionCheck::finished, &loop,
                          [&, i] {
+                             if (done[i]) {
+                                 return;  // already ended by the limit or a signal
+                             }
                              done[i] = true;
                              const auto& result = checks[i]->result();
                              UpdateCheckLine& line = lines[i];
@@ -313,8 +399,13 @@ std::vector<UpdateCheckLine> checkUpdates(const QString& base,
                              if (result.offered) {
                                  line.installer = result.installerFile;
                              }
+                             // The installer is named only for a newer version.
+                             line.newer = !result.installerFile.isEmpty();
                              if (!result.error.isEmpty()) {
                                  line.error = result.error;
+                             }
+                             if (!result.installerError.isEmpty()) {
+                                 line.installerError = result.installerError;
                              }
                              line.reached = result.reached;
                              if (result.unreachable) {
@@ -328,26 +419,33 @@ std::vector<UpdateCheckLine> checkUpdates(const QString& base,
     for (auto& check : checks) {
         check->start();
     }
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+    auto endOpenChecks = [&](const QString& why) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (!done[i]) {
-                lines[i].error = QStringLiteral("No answer within %1 s").arg(timeoutMs / 1000.0);
+                done[i] = true;
+                lines[i].error = why;
             }
         }
         loop.quit();
+    };
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+        endOpenChecks(QStringLiteral("No answer within %1 s").arg(timeoutMs / 1000.0));
     });
-    if (open > 0) {
+    if (interrupt != nullptr) {
+        QObject::connect(interrupt, &InterruptSignals::interrupted, &loop,
+                         [&] { endOpenChecks(QStringLiteral("Interrupted")); });
+    }
+    if (interrupt != nullptr && interrupt->wasInterrupted()) {
+        endOpenChecks(QStringLiteral("Interrupted"));
+    } else if (open > 0) {
         limit.start(timeoutMs);
         loop.exec();
     }
     return lines;
 }
-}  // namespace
 
-namespace {
-// An offer of a version the user skipped in the window is reported as skipped, not offered.
 std::vector<UpdateCheckLine> withSkipsMarked(std::vector<UpdateCheckLine> lines) {
     for (UpdateCheckLine& line : lines) {
         if (line.offered && line.latest && SkippedUpdates::isSkipped(line.name, *line.latest)) {
@@ -357,7 +455,6 @@ std::vector<UpdateCheckLine> withSkipsMarked(std::vector<UpdateCheckLine> lines)
     }
     return lines;
 }
-}  // namespace
 
 int runConsole(const CommandLine& commandLine, std::FILE* out, std::FILE* err) {
     if (!commandLine.error.isEmpty()) {
@@ -367,15 +464,17 @@ int runConsole(const CommandLine& commandLine, std::FILE* out, std::FILE* err) {
     }
     switch (commandLine.mode) {
         case CommandLine::Mode::help:
-            write(out, CommandLine::helpText());
+            writeOutput(out, CommandLine::helpText());
             return 0;
         case CommandLine::Mode::version:
-            write(out, CommandLine::versionText());
+            writeOutput(out, CommandLine::versionText());
             return 0;
         case CommandLine::Mode::window:
             return 0;
         case CommandLine::Mode::list:
         case CommandLine::Mode::checkUpdates:
+        case CommandLine::Mode::download:
+        case CommandLine::Mode::downloadAll:
             break;
     }
     const ScanOutcome scanned = ApplicationScan(commandLine.applicationsRoot()).scanOutcome();
@@ -385,7 +484,7 @@ int runConsole(const CommandLine& commandLine, std::FILE* out, std::FILE* err) {
     }
     const std::vector<AppInfo>& applications = scanned.applications;
     if (commandLine.mode == CommandLine::Mode::list) {
-        write(out, formatListing(applications, commandLine.json));
+        writeOutput(out, formatListing(applications, commandLine.json));
         return 0;
     }
 
@@ -398,6 +497,10 @@ int runConsole(const CommandLine& commandLine, std::FILE* out, std::FILE* err) {
             err);
         return 1;
     }
+    if (commandLine.mode == CommandLine::Mode::download ||
+        commandLine.mode == CommandLine::Mode::downloadAll) {
+        return runDownloads(commandLine, applications, base, out, err);
+    }
     std::vector<pkg_core::ZMBuildVersion> records;
     for (const AppInfo& app : applications) {
         records.emplace_back(app.name(), QString(), QString(), app.version());
@@ -409,22 +512,16 @@ int runConsole(const CommandLine& commandLine, std::FILE* out, std::FILE* err) {
     const std::vector<UpdateCheckLine> lines =
         withSkipsMarked(checkUpdates(base, records, commandLine.timeoutMs));
     // A repository no check could reach is one failure, not one identical one per package.
-    const auto unreachable =
-        std::find_if(lines.begin(), lines.end(),
-                     [](const UpdateCheckLine& line) { return line.unreachable.has_value(); });
-    const bool anyReached = std::any_of(lines.begin(), lines.end(),
-                                        [](const UpdateCheckLine& line) { return line.reached; });
-    if (unreachable != lines.end() && !anyReached) {
-        const QString report =
-            formatUnreachableRepository(base, *unreachable->unreachable, commandLine.json);
+    if (const std::optional<QString> reason = unreachableReason(lines)) {
+        const QString report = formatUnreachableRepository(base, *reason, commandLine.json);
         if (commandLine.json) {
-            write(out, report);
+            writeOutput(out, report);
         } else {
             pkg_core::toStandardError(report, err);
         }
         return 1;
     }
-    write(out, formatUpdateChecks(lines, commandLine.json));
+    writeOutput(out, formatUpdateChecks(lines, commandLine.json));
     const bool allRan = std::none_of(lines.begin(), lines.end(), [](const UpdateCheckLine& line) {
         return line.error.has_value();
     });

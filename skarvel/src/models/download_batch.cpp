@@ -1,6 +1,7 @@
 #include "models/download_batch.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "models/download_register.h"
 
@@ -30,13 +31,29 @@ void DownloadBatch::startNext() {
         DownloadModel& model = downloads_->model(item.app.name(), item.version);
         models_[std::size_t(index)] = &model;
         ++running_;
-        // Each item ends once: the model may be started again later by a click.
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = connect(&model, &DownloadModel::finished, this,
-                              [this, index, connection](const DownloadOutcome& outcome) {
-                                  disconnect(*connection);
-                                  onItemFinished(index, outcome);
-                              });
+        // Each item ends once: the model may be started again later by a click, and it may
+        // go with the register before it ends (the program quitting), which ends the item
+        // as cancelled rather than leaving the batch waiting.
+        struct Ends {
+            QMetaObject::Connection finished;
+            QMetaObject::Connection destroyed;
+        };
+        auto ends = std::make_shared<Ends>();
+        ends->finished = connect(&model, &DownloadModel::finished, this,
+                                 [this, index, ends](const DownloadOutcome& outcome) {
+                                     disconnect(ends->finished);
+                                     disconnect(ends->destroyed);
+                                     onItemFinished(index, outcome);
+                                 });
+        ends->destroyed = connect(&model, &QObject::destroyed, this, [this, index, ends] {
+            disconnect(ends->finished);
+            disconnect(ends->destroyed);
+            DownloadOutcome dropped;
+            dropped.kind = pkg_platform::FailureKind::cancelled;
+            dropped.error = QStringLiteral("Stopped before it ended");
+            dropped.message = QStringLiteral("Download cancelled");
+            onItemFinished(index, dropped);
+        });
         connect(&model, &DownloadModel::changed, this, &DownloadBatch::progressed,
                 Qt::UniqueConnection);
         // A download of the same installer that runs already (a click on its tile) goes on;

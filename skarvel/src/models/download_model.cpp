@@ -325,7 +325,7 @@ void DownloadModel::finish(const DownloadOutcome& outcome) {
     received_ = 0;
     total_ = -1;
     notifyListeners();
-    if (!outcome.error.isEmpty()) {
+    if (printsErrors_ && !outcome.error.isEmpty()) {
         pkg_core::toStandardError(outcome.error);
     }
     emit finished(outcome);

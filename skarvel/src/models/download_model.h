@@ -69,6 +69,10 @@ public:
     // How the download under way (or the last one) ends.
     AfterDownload afterDownload() const { return afterDownload_; }
 
+    // Whether the error of an outcome is also printed on standard error (the default), for
+    // whoever started the window from a terminal; the command line reports outcomes itself.
+    void setPrintsErrors(bool prints) { printsErrors_ = prints; }
+
     // Downloads the installer of app at version for this machine. Only an installer query
     // answered with status 200 and a JSON object confirms it; anything else (another status,
     // a body that is not JSON or not an object, no answer) fails as notConfirmed and leaves
@@ -124,6 +128,7 @@ private:
     qint64 received_ = 0;
     qint64 total_ = -1;
     AfterDownload afterDownload_ = AfterDownload::open;
+    bool printsErrors_ = true;
 };
 
 }  // namespace skarvel

@@ -40,6 +40,7 @@ DownloadModel& DownloadRegister::model(const QString& package, const QString& ve
         return *found;
     }
     auto* made = new DownloadModel(address_, this);
+    made->setPrintsErrors(printsErrors_);
     models_.insert(key, made);
     connect(made, &DownloadModel::finished, this,
             [this, made](const DownloadOutcome& outcome) { showOutcome(*made, outcome); });
@@ -58,6 +59,13 @@ DownloadModel* DownloadRegister::running(const QString& package) const {
         }
     }
     return nullptr;
+}
+
+void DownloadRegister::setPrintsErrors(bool prints) {
+    printsErrors_ = prints;
+    for (DownloadModel* model : std::as_const(models_)) {
+        model->setPrintsErrors(prints);
+    }
 }
 
 void DownloadRegister::showOutcome(const DownloadModel& model, const DownloadOutcome& outcome) {

@@ -41,6 +41,10 @@ public:
     // made again before it has learnt the latest version shows this one.
     DownloadModel* running(const QString& package) const;
 
+    // Whether the downloads print their errors on standard error (DownloadModel::setPrintsErrors),
+    // those made already and those to come.
+    void setPrintsErrors(bool prints);
+
     // Removes stale partial downloads from the Downloads folder, off the UI thread.
     static void removeStalePartials();
 
@@ -50,6 +54,7 @@ private:
     QPointer<QWidget> host_;
     DownloadModel::RepositoryAddress address_;
     QHash<QString, DownloadModel*> models_;
+    bool printsErrors_ = true;
 };
 
 }  // namespace skarvel
