@@ -7,6 +7,7 @@
 
 #include "application/command_line.h"
 #include "catalogue_fixture.h"
+#include "openssl_keys.h"
 #include "repository_fixture.h"
 #include "skarvel_test_main.h"
 #include "socket_fixtures.h"
@@ -426,7 +427,7 @@ private slots:
         QCOMPARE(array.size(), 3);
         const QJsonObject alpha = array.at(0).toObject();
         QCOMPARE(alpha.keys(), (QStringList{"error", "installed", "installer", "latest", "name",
-                                            "offered", "skipped"}));
+                                            "offered", "signed", "skipped"}));
         QCOMPARE(alpha.value("name").toString(), QStringLiteral("alpha"));
         QVERIFY(alpha.value("latest").isNull());
         QVERIFY(alpha.value("error").toString().contains(QStringLiteral("404")));
@@ -438,6 +439,8 @@ private slots:
                     .toString()
                     .startsWith(QStringLiteral("Viewer - media manager Installer")));
         QVERIFY(zeta.value("error").isNull());
+        // No key in this build nor in dart_zm.env: installers are not signature-checked.
+        QVERIFY(zeta.value("signed").isNull());
         const QJsonObject self = array.at(2).toObject();
         QCOMPARE(self.value("name").toString(), QStringLiteral("skarvel"));
         QCOMPARE(self.value("installed").toString(), QStringLiteral("1.1.19"));
@@ -516,6 +519,91 @@ private slots:
 
     // A server that accepts and then says nothing: the run ends at the limit, with every
     // unanswered check reported as failed.
+    // With a key in dart_zm.env only an installer the organisation signed is offered; one
+    // signed by another key or not at all is a failed check, and a download of it fails
+    // before a byte is written.
+    void checkUpdatesSignatures_data() {
+        QTest::addColumn<bool>("configured");
+        QTest::addColumn<QString>("signedWith");
+        QTest::addColumn<QJsonValue>("signedValue");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("signed with the configured key")
+            << true << "organisation" << QJsonValue(true) << true << 0;
+        QTest::newRow("signed with another key")
+            << true << "stranger" << QJsonValue(false) << false << 1;
+        QTest::newRow("not signed") << true << "" << QJsonValue(false) << false << 1;
+        QTest::newRow("no key configured")
+            << false << "" << QJsonValue(QJsonValue::Null) << true << 0;
+    }
+    void checkUpdatesSignatures() {
+        QFETCH(bool, configured);
+        QFETCH(QString, signedWith);
+        QFETCH(QJsonValue, signedValue);
+        QFETCH(bool, offered);
+        QFETCH(int, exitCode);
+        QTemporaryDir keys;
+        for (const char* name : {"organisation", "stranger"}) {
+            const QString error = openssl_keys::makeEd25519(keys.filePath(name));
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        }
+        RepositoryFixture repository;
+        publishZetaOffer(repository);
+        QVERIFY(repository.start(signedWith.isEmpty()
+                                     ? QStringList()
+                                     : QStringList{"--signing-key", keys.filePath(signedWith)}));
+        QTemporaryDir working;
+        QVERIFY(nameRepository(working, repository.baseUrl()));
+        if (configured) {
+            QString error;
+            const QByteArray key =
+                openssl_keys::rawPublicKey(keys.filePath("organisation"), &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QFile env(working.filePath("dart_zm.env"));
+            QVERIFY(env.open(QIODevice::Append));
+            env.write("INSTALLER_KEYS=" + key.toBase64() + "\n");
+        }
+        CatalogueFixture zetaOnly;
+        zetaOnly.add(QStringLiteral("Zeta.app"), QStringLiteral("zeta"),
+                     QStringLiteral("Viewer - media manager"), QStringLiteral("1.2.0+7"));
+
+        const Run run = runSkarvel({"--check-updates", "--json", "--applications", zetaOnly.root()},
+                                   QString(), working.path());
+        QCOMPARE(run.exitCode, exitCode);
+        const QJsonObject zeta = QJsonDocument::fromJson(run.out.toUtf8()).array().at(0).toObject();
+        QCOMPARE(zeta.value("name").toString(), QStringLiteral("zeta"));
+        QCOMPARE(zeta.value("signed"), signedValue);
+        QCOMPARE(zeta.value("offered").toBool(), offered);
+        QCOMPARE(zeta.value("latest").toString(), QStringLiteral("1.3.0"));
+        if (!offered) {
+            QVERIFY2(zeta.value("error").toString().contains("not signed by the organisation"),
+                     qPrintable(run.out));
+            const Run lines = runSkarvel({"--check-updates", "--applications", zetaOnly.root()},
+                                         QString(), working.path());
+            QVERIFY2(lines.out.startsWith("zeta\t1.2.0+7\t1.3.0\t-\tfailed: ") &&
+                         lines.out.contains("is not signed by the organisation: "),
+                     qPrintable(lines.out));
+        }
+
+        // The download from the command line takes the same road.
+        const QDir downloads(QDir::home().filePath(QStringLiteral("Downloads")));
+        const QStringList before = downloads.entryList(QDir::Files | QDir::Hidden);
+        const Run download =
+            runSkarvel({"--download", "zeta", "--json", "--applications", zetaOnly.root()},
+                       QString(), working.path());
+        QCOMPARE(download.exitCode, exitCode);
+        const QJsonObject line = QJsonDocument::fromJson(download.out.toUtf8()).object();
+        QCOMPARE(line.value("outcome").toString(),
+                 offered ? QStringLiteral("saved") : QStringLiteral("failed"));
+        if (offered) {
+            QVERIFY(QFile::remove(line.value("file").toString()));
+        } else {
+            QVERIFY(line.value("error").toString().contains("not signed by the organisation"));
+            QVERIFY(line.value("file").isNull());
+        }
+        QCOMPARE(downloads.entryList(QDir::Files | QDir::Hidden), before);
+    }
+
     void checkUpdatesTimeout() {
         RepositoryFixture repository;
         repository.publish("zeta", "1.3.0", "Viewer - media manager");

@@ -255,7 +255,8 @@ QString CommandLine::helpText() {
         "                      address) for newer versions of every listed application\n"
         "                      and of the program itself, and print one line each: name,\n"
         "                      installed, latest, installer, offered, skipped (a version\n"
-        "                      skipped in the window) or the failure\n"
+        "                      skipped in the window) or the failure (an installer not\n"
+        "                      signed by the organisation among them)\n"
         "  --download NAME...  check the listed applications NAME... as --check-updates\n"
         "                      does and download the offered installers into Downloads,\n"
         "                      checked as the window's download button does; print one\n"
@@ -271,7 +272,8 @@ QString CommandLine::helpText() {
         "  --json              with --list: one JSON array of objects with the keys group,\n"
         "                      name, version, description, bundle and color; with\n"
         "                      --check-updates: name, installed, latest, installer,\n"
-        "                      offered, skipped and error; with --download and\n"
+        "                      offered, skipped, signed (true, false, or null when not\n"
+        "                      checked) and error; with --download and\n"
         "                      --download-all: one object per line with name, version,\n"
         "                      file, bytes, sha256, outcome and error\n"
         "  -h, --help          show this text\n"
@@ -353,6 +355,9 @@ QString formatUpdateChecks(const std::vector<UpdateCheckLine>& lines, bool json)
                              {"installer", orNull(line.installer)},
                              {"offered", line.offered},
                              {"skipped", line.skipped},
+                             {"signed", line.signedByOrganisation
+                                            ? nlohmann::ordered_json(*line.signedByOrganisation)
+                                            : nlohmann::ordered_json()},
                              {"error", orNull(line.error)}});
         }
         return QString::fromStdString(array.dump(2)) + QLatin1Char('\n');
@@ -410,6 +415,10 @@ std::vector<UpdateCheckLine> checkUpdates(const QString& base,
                              line.reached = result.reached;
                              if (result.unreachable) {
                                  line.unreachable = result.unreachableReason;
+                             }
+                             line.signedByOrganisation = result.signedByOrganisation;
+                             if (!result.notSigned.isEmpty() && !line.error) {
+                                 line.error = result.notSigned;
                              }
                              if (--open == 0) {
                                  loop.quit();

@@ -84,6 +84,10 @@ struct UpdateCheckLine {
     // The repository answered this check / could not be connected to (and why).
     bool reached = false;
     std::optional<QString> unreachable;
+    // Whether the installer carries the organisation's signature; unset when nothing was
+    // checked (no key configured, or no installer). An installer that is not signed is a
+    // failed check: error says why.
+    std::optional<bool> signedByOrganisation;
 };
 
 // A field of a line-per-item report: tabs, line breaks and every other control character
