@@ -599,6 +599,7 @@ private slots:
             QVERIFY(QFile::remove(line.value("file").toString()));
         } else {
             QVERIFY(line.value("error").toString().contains("not signed by the organisation"));
+            QCOMPARE(line.value("version").toString(), QStringLiteral("1.3.0"));
             QVERIFY(line.value("file").isNull());
         }
         QCOMPARE(downloads.entryList(QDir::Files | QDir::Hidden), before);

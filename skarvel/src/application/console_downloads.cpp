@@ -295,6 +295,9 @@ QString endLine(const QString& title, const DownloadReport& report, bool termina
 std::optional<DownloadReport> withoutDownload(const QString& name, const UpdateCheckLine& line) {
     DownloadReport report;
     report.name = name;
+    if (line.latest && line.newer) {
+        report.version = *line.latest;
+    }
     if (line.error) {
         report.outcome = Outcome::failed;
         report.error = *line.error;
@@ -305,9 +308,6 @@ std::optional<DownloadReport> withoutDownload(const QString& name, const UpdateC
         report.error =
             QStringLiteral("The repository's answer about %1 names no version").arg(name);
         return report;
-    }
-    if (line.newer) {
-        report.version = *line.latest;
     }
     if (line.offered) {
         return std::nullopt;
