@@ -244,6 +244,10 @@ private slots:
         QTest::newRow("two objects") << QByteArray("{} {}") << "FormatException: ";
         QTest::newRow("not UTF-8")
             << QByteArray("PUBLISH_TO=\xff\xfe") << "Failed to decode data using encoding 'utf-8'";
+        // No settings file is this large: not read whole, not taken as settings.
+        QTest::newRow("larger than 1 MiB")
+            << (QByteArray("PUBLISH_TO=https://pub.example\n") + QByteArray(1024 * 1024, '#'))
+            << "Cannot read file, path = '";
     }
 
     void failures() {

@@ -1,4 +1,5 @@
 #include "pkg_core/utils/environment.h"
+#include "pkg_core/utils/regular_file.h"
 
 #include "pkg_core/extensions/directory_extension.h"
 #include "pkg_core/extensions/file_extension.h"
@@ -229,17 +230,16 @@ QString findEnvironmentFile(const QString& fileName) {
     return FileExtension::resolvedPath(candidate);
 }
 
-// The file's bytes; a file that cannot be opened or read is an error that names it.
+// A settings file of a few lines; anything near this is not one, and is not read whole.
+constexpr qint64 kMaxEnvironmentBytes = 1024 * 1024;
+
+// The file's bytes; a file that cannot be read, or is larger than any settings file, is an
+// error that names it.
 QByteArray readEnvironmentFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("Cannot open file, path = '%1' (OS Error: %2)")
-                 .arg(path, file.errorString()));
-    }
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        fail(QStringLiteral("Cannot read file, path = '%1' (OS Error: %2)")
-                 .arg(path, file.errorString()));
+    QByteArray content;
+    const QString problem = readRegularFile(path, kMaxEnvironmentBytes, &content);
+    if (!problem.isEmpty()) {
+        fail(QStringLiteral("Cannot read file, path = '%1' (%2)").arg(path, problem));
     }
     return content;
 }
