@@ -11,6 +11,7 @@
 #include "application/application_impl.h"
 #include "application/startup.h"
 #include "catalogue_fixture.h"
+#include "file_fixtures.h"
 #include "models/available_updates.h"
 #include "models/download_batch.h"
 #include "models/download_register.h"
@@ -40,14 +41,13 @@ using skarvel::MyPage;
 using skarvel::PageUpdates;
 using skarvel::UpdateNotices;
 
+using file_fixtures::downloads;
+using file_fixtures::readFile;
+
 namespace {
 
 // 8 KiB: the slow download sends 1 KiB every 100 ms, so each transfer is seen under way.
 const QByteArray kInstaller(8 * 1024, 'i');
-
-QString downloads() {
-    return QDir::home().filePath(QStringLiteral("Downloads"));
-}
 
 // Stands in for the tray, the badge and the notifications; records what the page asked.
 struct SurfaceLog {

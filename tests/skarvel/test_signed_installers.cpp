@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "file_fixtures.h"
 #include "models/download_model.h"
 #include "openssl_keys.h"
 #include "pkg_core/filesystem/zm_paths.h"
@@ -21,20 +22,14 @@ using pkg_platform::FailureKind;
 using skarvel::DownloadModel;
 using skarvel::DownloadOutcome;
 
+using file_fixtures::downloads;
+using file_fixtures::readFile;
+
 namespace {
 
 const QString kDescription = QStringLiteral("Tools - suite");
 const QByteArray kInstaller = QByteArrayLiteral("the signed installer, harmless");
 const QByteArray kUsersFile = QByteArrayLiteral("the user's own file of that name");
-
-QString downloads() {
-    return QDir::home().filePath(QStringLiteral("Downloads"));
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 skarvel::AppInfo toolSuite() {
     return skarvel::AppInfo(QStringLiteral("/Applications/Suite.app"), QColor(Qt::blue),
@@ -216,10 +211,7 @@ private slots:
         // The same installer downloaded anyway, over a file of the user's of that name.
         const QString target =
             DownloadModel::getFile(DownloadModel::installerFileName(toolSuite(), "2.1.0"));
-        QFile users(target);
-        QVERIFY(users.open(QIODevice::WriteOnly));
-        users.write(kUsersFile);
-        users.close();
+        file_fixtures::writeFile(target, kUsersFile);
         const DownloadOutcome outcome = download(base(repository));
         QCOMPARE(outcome.kind, kind);
         if (kind == FailureKind::none) {
@@ -228,7 +220,7 @@ private slots:
             QVERIFY2(outcome.error.contains(why), qPrintable(outcome.error));
             QVERIFY(outcome.message.contains(why));
             QCOMPARE(readFile(target), kUsersFile);
-            QCOMPARE(QDir(downloads()).entryList(QDir::Files | QDir::Hidden),
+            QCOMPARE(file_fixtures::listing(downloads()),
                      QStringList{QFileInfo(target).fileName()});
         }
     }

@@ -1,4 +1,5 @@
 #include "pkg_platform/services/pub_repository.h"
+#include "pkg_platform/utils/sha256.h"
 
 #include <stdexcept>
 
@@ -31,18 +32,6 @@ QString textMember(const nlohmann::json& object, const char* key) {
 const nlohmann::json* objectMember(const nlohmann::json& object, const char* key) {
     const auto it = object.find(key);
     return it != object.end() && it->is_object() ? &*it : nullptr;
-}
-
-bool isHexSha256(const QString& text) {
-    if (text.size() != 64) {
-        return false;
-    }
-    for (QChar c : text) {
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace

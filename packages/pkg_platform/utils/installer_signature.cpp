@@ -1,4 +1,5 @@
 #include "pkg_platform/utils/installer_signature.h"
+#include "pkg_platform/utils/sha256.h"
 
 #include "pkg_core/utils/environment.h"
 #include "pkg_platform/common/crypto_library.h"
@@ -51,18 +52,6 @@ QString excerpt(QStringView text) {
         shown += QStringLiteral(" (cut; %1 characters)").arg(text.size());
     }
     return shown;
-}
-
-bool looksLikeSha256(const QString& text) {
-    if (text.size() != 64) {
-        return false;
-    }
-    for (QChar c : text) {
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 InstallerSignatureResult outcome(SignatureCheck kind, const QString& text) {
@@ -277,7 +266,7 @@ InstallerSignatureResult checkInstallerSignature(const InstallerKeys& keys,
     }
     const QString& file = installer.fileName;
     const QString notSigned = QStringLiteral("%1 is not signed by the organisation: %2");
-    if (!looksLikeSha256(installer.sha256)) {
+    if (!isHexSha256(installer.sha256)) {
         return outcome(
             SignatureCheck::noChecksum,
             notSigned.arg(file, QStringLiteral("the repository names no SHA-256 checksum for it")));

@@ -205,4 +205,16 @@ QString useCryptoLibraryForTesting(const QString&) {
 
 Sha256::~Sha256() = default;
 
+bool isHexSha256(QStringView text) {
+    if (text.size() != 64) {
+        return false;
+    }
+    for (QChar c : text) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace pkg_platform

@@ -33,6 +33,9 @@ private:
     std::unique_ptr<Private> d;
 };
 
+// Whether text is a SHA-256 digest in hex: 64 digits, either case.
+bool isHexSha256(QStringView text);
+
 namespace detail {
 // Whether digests are taken with libcrypto where it can be loaded: builds with OpenSSL's
 // headers, but not macOS, whose CommonCrypto hashes as fast.

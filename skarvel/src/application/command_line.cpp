@@ -12,6 +12,7 @@
 
 #include "application/console_downloads.h"
 #include "application/interrupt_signals.h"
+#include "models/available_updates.h"
 #include "models/skipped_updates.h"
 #include "pkg_core/constants/zm_constants.h"
 #include "pkg_core/logging/zm_console_output.h"
@@ -512,7 +513,7 @@ int runConsole(const CommandLine& commandLine, std::FILE* out, std::FILE* err) {
     }
     std::vector<pkg_core::ZMBuildVersion> records;
     for (const AppInfo& app : applications) {
-        records.emplace_back(app.name(), QString(), QString(), app.version());
+        records.push_back(recordOf(app));
     }
     records.emplace_back(QString::fromUtf8(build_settings::kPackageName),
                          QString::fromUtf8(build_settings::kBuildText),

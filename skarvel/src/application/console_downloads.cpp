@@ -14,6 +14,7 @@
 #include "application/command_line.h"
 #include "application/console_progress.h"
 #include "application/interrupt_signals.h"
+#include "models/available_updates.h"
 #include "models/download_batch.h"
 #include "models/download_model.h"
 #include "models/download_register.h"
@@ -379,7 +380,7 @@ int runDownloads(const CommandLine& commandLine, const std::vector<AppInfo>& app
 
     std::vector<pkg_core::ZMBuildVersion> records;
     for (const AppInfo& app : selected) {
-        records.emplace_back(app.name(), QString(), QString(), app.version());
+        records.push_back(recordOf(app));
     }
     progress.transient(
         QStringLiteral("Checking %1 %2 ...")

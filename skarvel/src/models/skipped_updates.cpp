@@ -3,19 +3,11 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include <nlohmann/json.hpp>
-
+#include "models/package_versions.h"
 #include "pkg_core/logging/zm_console_output.h"
-#include "pkg_core_ui/preferences/zm_preferences.h"
 #include "pkg_pubspec/vo/semantic_version.h"
 
 namespace skarvel {
-
-namespace {
-// Far more than any number of packages needs; a bigger value is not ours to parse on the UI
-// thread.
-constexpr qsizetype kMaxSkipsText = 64 * 1024;
-}  // namespace
 
 const QString SkippedUpdates::kKey = QStringLiteral("updates.skipped");
 
@@ -28,22 +20,7 @@ SkippedUpdates& SkippedUpdates::instance() {
 }
 
 std::map<QString, QString> SkippedUpdates::read() {
-    std::map<QString, QString> skips;
-    const std::optional<QString> text = pkg_core_ui::ZMPreferences::getString(kKey);
-    if (!text || text->size() > kMaxSkipsText) {
-        return skips;
-    }
-    const nlohmann::json stored = nlohmann::json::parse(text->toStdString(), nullptr, false);
-    if (!stored.is_object()) {
-        return skips;
-    }
-    for (const auto& [package, version] : stored.items()) {
-        if (version.is_string()) {
-            skips[QString::fromStdString(package)] =
-                QString::fromStdString(version.get<std::string>());
-        }
-    }
-    return skips;
+    return readPackageVersions(kKey);
 }
 
 std::optional<QString> SkippedUpdates::skippedVersion(const QString& package) {
@@ -87,11 +64,7 @@ void SkippedUpdates::unskip(const QString& package) {
 }
 
 void SkippedUpdates::write(const std::map<QString, QString>& skips) {
-    nlohmann::json object = nlohmann::json::object();
-    for (const auto& [package, version] : skips) {
-        object[package.toStdString()] = version.toStdString();
-    }
-    pkg_core_ui::ZMPreferences::set(kKey, QString::fromStdString(object.dump()));
+    writePackageVersions(kKey, skips);
 }
 
 }  // namespace skarvel

@@ -2,38 +2,19 @@
 
 #include <QStringList>
 
-#include <nlohmann/json.hpp>
-
+#include "models/package_versions.h"
 #include "models/skipped_updates.h"
-#include "pkg_core_ui/preferences/zm_preferences.h"
 
 namespace skarvel {
 
 namespace {
-// As for the skipped versions: more than any number of packages needs.
-constexpr qsizetype kMaxText = 64 * 1024;
 constexpr int kNamedInText = 3;
 }  // namespace
 
 const QString UpdateNotices::kKey = QStringLiteral("updates.notified");
 
 std::map<QString, QString> UpdateNotices::read() {
-    std::map<QString, QString> told;
-    const std::optional<QString> text = pkg_core_ui::ZMPreferences::getString(kKey);
-    if (!text || text->size() > kMaxText) {
-        return told;
-    }
-    const nlohmann::json stored = nlohmann::json::parse(text->toStdString(), nullptr, false);
-    if (!stored.is_object()) {
-        return told;
-    }
-    for (const auto& [package, version] : stored.items()) {
-        if (version.is_string()) {
-            told[QString::fromStdString(package)] =
-                QString::fromStdString(version.get<std::string>());
-        }
-    }
-    return told;
+    return readPackageVersions(kKey);
 }
 
 std::vector<AvailableUpdate> UpdateNotices::take(const std::vector<AvailableUpdate>& available,
@@ -52,11 +33,7 @@ std::vector<AvailableUpdate> UpdateNotices::take(const std::vector<AvailableUpda
     if (fresh.empty()) {
         return fresh;
     }
-    nlohmann::json object = nlohmann::json::object();
-    for (const auto& [package, version] : told) {
-        object[package.toStdString()] = version.toStdString();
-    }
-    pkg_core_ui::ZMPreferences::set(kKey, QString::fromStdString(object.dump()));
+    writePackageVersions(kKey, told);
     if (windowActive) {
         fresh.clear();
     }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <QLabel>
+#include "models/available_updates.h"
 #include "models/download_model.h"
 #include "models/frequently_used_model.h"
 #include "models/skipped_updates.h"
@@ -145,9 +146,8 @@ AppWidgetView::AppWidgetView(AppWidgetController& controller, QWidget* parent)
     const AppInfo& app = widget().app();
     setObjectName(controller.tileKey());
     // The application's own record, for the version check below it.
-    pkg_state_management::ZMProvider<pkg_core::ZMBuildVersion>::provide(this, [app](QObject*) {
-        return pkg_core::ZMBuildVersion(app.name(), QString(), QString(), app.version());
-    });
+    pkg_state_management::ZMProvider<pkg_core::ZMBuildVersion>::provide(
+        this, [app](QObject*) { return recordOf(app); });
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(ListRow::kHorizontalPadding, kVerticalPadding,
