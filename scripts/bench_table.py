@@ -168,6 +168,11 @@ def main():
     t.counter("background check of 1,000 applications: longest UI stall",
               "no longer than 200 checks' (< 16 ms)", "BM_ThousandInTheBackground.*",
               "longest_stall_ms", lambda v: f"{v:.1f} ms", 16)
+    t.time("window checking its 1,000 applications again: time to the last answer", "report",
+           "BM_WindowChecksThousand.*")
+    t.counter("window checking its 1,000 applications again: longest UI stall",
+              "no longer than 200 checks' (< 16 ms)", "BM_WindowChecksThousand.*",
+              "longest_stall_ms", lambda v: f"{v:.1f} ms", 16)
     t.counter("refresh of 1,000 bundles: longest UI stall", "< 16 ms", r".*Refresh.*",
               "longest_stall_ms", lambda v: f"{v:.1f} ms", 16)
     t.counter("overlay opening: longest frame", "< 16 ms", "BM_OpeningFrames", "max_frame_ms",

@@ -1,6 +1,7 @@
 // Updates against the demo repository on loopback: 200 version checks started at once (the
 // longest stall of the UI event loop while they run, and the time until all have answered),
-// the page's background check of 1,000 listed applications (the same two figures),
+// the background checks of 1,000 packages alone and in the program's window with 1,000
+// listed applications, every section collapsed (the same two figures),
 // and the download of a 200 MB installer against `curl -o` of the same file, with the
 // program's peak memory above its idle size.
 #include <benchmark/benchmark.h>
@@ -10,8 +11,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -19,12 +23,18 @@
 #include <vector>
 
 #include "../event_wait.h"
+#include "application/application_impl.h"
+#include "application/startup.h"
+#include "pages/my_page.h"
+#include "pages/page_updates.h"
 #include "pkg_core/filesystem/zm_paths.h"
 #include "pkg_core/vo/zm_build_version.h"
 #include "pkg_platform/services/pub_repository.h"
 #include "pkg_state_management/common/zm_provider.h"
 #include "pkg_widgets/common/zm_pub_dev_version.h"
+#include "pkg_widgets/common/zm_theme_bridge.h"
 #include "pkg_widgets/services/zm_update_checks.h"
+#include "services/application_scan.h"
 
 namespace {
 
@@ -41,6 +51,7 @@ long peakRssKib() {
 
 struct Repository {
     QTemporaryDir folder;
+    QTemporaryDir catalogue;
     QProcess server;
     QString base;
 
@@ -60,6 +71,32 @@ struct Repository {
                 const QString dir = data + "/installers/" + name + "/2.0.0";
                 QDir().mkpath(dir);
                 QFile installer(dir + "/Tools - " + name + QString::fromLatin1(suffix));
+                installer.open(QIODevice::WriteOnly);
+                installer.write("x");
+            }
+        }
+        // A folder of 1,000 demo bundles, each with a newer version and its installers.
+        if (QProcess::execute(
+                QStringLiteral(DEMO_APPLICATIONS_TOOL),
+                {catalogue.path(), QStringLiteral("--count"), QString::number(kListed)}) != 0) {
+            qFatal("the demo folder could not be written");
+        }
+        for (const skarvel::AppInfo& app : skarvel::ApplicationScan(catalogue.path()).scan()) {
+            QFile json(data + "/packages/" + app.name() + ".json");
+            json.open(QIODevice::WriteOnly);
+            json.write(
+                QJsonDocument(
+                    QJsonObject{
+                        {"latest", QJsonObject{{"version", "99.0.0"},
+                                               {"pubspec",
+                                                QJsonObject{{"name", app.name()},
+                                                            {"version", "99.0.0"},
+                                                            {"description", app.description()}}}}}})
+                    .toJson(QJsonDocument::Compact));
+            const QString dir = data + "/installers/" + app.name() + "/99.0.0";
+            QDir().mkpath(dir);
+            for (const char* suffix : {" Installer (arm64)-99.0.0.dmg", " Installer-99.0.0.dmg"}) {
+                QFile installer(dir + "/" + app.description() + QString::fromLatin1(suffix));
                 installer.open(QIODevice::WriteOnly);
                 installer.write("x");
             }
@@ -176,6 +213,39 @@ void BM_ThousandInTheBackground(benchmark::State& state) {
     state.counters["offered"] = offered;
 }
 
+// The same in the program's window: its page checks the 1,000 applications it lists, every
+// section collapsed, and counts the updates as the answers come; the event loop's longest
+// stall while it checks them all again (as the periodic check does), and the time it takes.
+void BM_WindowChecksThousand(benchmark::State& state) {
+    Repository& repository = Repository::instance();
+    pkg_widgets::ZMPubDevVersion::setCheckDelayMs(0);
+    skarvel::ApplicationImpl application;
+    skarvel::setApplicationIdentity();
+    QCoreApplication::setOrganizationName(QStringLiteral("ZelmorBench"));
+    QSettings().clear();
+    pkg_widgets::installThemeBridge();
+    std::unique_ptr<QWidget> window(
+        skarvel::buildApplicationTree(application, repository.catalogue.path()));
+    window->resize(800, 900);
+    window->show();
+    skarvel::PageUpdates* updates = window->findChild<skarvel::MyPage*>()->updates();
+    // The first round, at start, is not timed: the first frames are the start-up's.
+    bench::waitUntil([updates] {
+        return updates->checks().started() >= kListed && !updates->checks().isRunning();
+    });
+    qint64 longestStallUs = 0;
+    for (auto _ : state) {
+        QEventLoop loop;
+        QObject::connect(&updates->checks(), &pkg_widgets::ZMUpdateChecks::idle, &loop,
+                         &QEventLoop::quit);
+        bench::StallMeter meter(longestStallUs);
+        updates->checkAgain();
+        loop.exec();
+    }
+    state.counters["longest_stall_ms"] = double(longestStallUs) / 1000.0;
+    state.counters["updates"] = updates->count();
+}
+
 void BM_Download200MB(benchmark::State& state) {
     Repository& repository = Repository::instance();
     const QString target = pkg_core::ZMPaths::instance().downloads() + "/big.dmg";
@@ -241,6 +311,7 @@ void BM_Download200MB_CurlSha256Sync(benchmark::State& state) {
 
 BENCHMARK(BM_TwoHundredChecks)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ThousandInTheBackground)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_WindowChecksThousand)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 // Real time: the work happens in other threads and processes, so CPU time says nothing.
 BENCHMARK(BM_Download200MB_Curl)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Download200MB_CurlSha256Sync)

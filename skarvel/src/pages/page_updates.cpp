@@ -29,6 +29,7 @@ namespace {
 constexpr qint64 kMinimumIntervalMs = 60 * 1000;
 constexpr int kOutcomeBarMs = 15000;
 constexpr qsizetype kQuotedSetting = 40;
+constexpr int kRecountMs = 50;
 
 std::vector<pkg_core::ZMBuildVersion> recordsOf(const std::vector<AppInfo>& applications) {
     std::vector<pkg_core::ZMBuildVersion> records;
@@ -86,15 +87,18 @@ PageUpdates::PageUpdates(QWidget* page, pkg_widgets::ZMRepositoryReach& reach,
     summary_ = new UpdatesSummary(summaryParent);
     surface_ = UpdateSurface::make({[this] { openWindow(); }, [this] { downloadAll(); }});
 
-    // Answers come in quick succession: counted once per turn of the event loop.
+    // Answers come in quick succession: counted at most every few frames, not for each.
     recount_.setSingleShot(true);
-    recount_.setInterval(0);
+    recount_.setInterval(kRecountMs);
     connect(&recount_, &QTimer::timeout, this, &PageUpdates::recount);
-    connect(checks_, &pkg_widgets::ZMUpdateChecks::answered, &recount_,
-            qOverload<>(&QTimer::start));
+    auto recountSoon = [this] {
+        if (!recount_.isActive()) {
+            recount_.start();
+        }
+    };
+    connect(checks_, &pkg_widgets::ZMUpdateChecks::answered, &recount_, recountSoon);
     connect(checks_, &pkg_widgets::ZMUpdateChecks::idle, this, &PageUpdates::onIdle);
-    connect(&SkippedUpdates::instance(), &SkippedUpdates::changed, &recount_,
-            qOverload<>(&QTimer::start));
+    connect(&SkippedUpdates::instance(), &SkippedUpdates::changed, &recount_, recountSoon);
     connect(reach_, &pkg_widgets::ZMRepositoryReach::changed, this, [this] {
         if (reach_->isUnreachable()) {
             watchNetwork();
