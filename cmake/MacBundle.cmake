@@ -35,6 +35,14 @@ function(skarvel_make_macos_bundle target)
     find_program(MACDEPLOYQT macdeployqt
         HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}" "${Qt6_DIR}/../../../bin" REQUIRED)
     install(TARGETS ${target} BUNDLE DESTINATION .)
+    # libcrypto checks the installers' signatures but is loaded at run time, never linked, so
+    # macdeployqt does not see it: the bundle carries its own copy, where the program looks
+    # first. Without it a Mac lacking Homebrew's openssl@3 offers nothing once keys are set.
+    if(OPENSSL_CRYPTO_LIBRARY)
+        get_filename_component(crypto_library "${OPENSSL_CRYPTO_LIBRARY}" REALPATH)
+        install(FILES "${crypto_library}" DESTINATION Skarvel.app/Contents/Frameworks
+                RENAME libcrypto.3.dylib)
+    endif()
     install(CODE "
         execute_process(COMMAND \"${MACDEPLOYQT}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/Skarvel.app\"
                         RESULT_VARIABLE deploy_result)
