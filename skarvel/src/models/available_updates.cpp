@@ -20,9 +20,12 @@ std::vector<AvailableUpdate> availableUpdates(
             offered.insert(answer.package + QLatin1Char('\n') + answer.installed, &answer);
         }
     }
+    std::vector<AvailableUpdate> updates;
+    if (offered.isEmpty()) {
+        return updates;  // the settings are not read for nothing (at start, for one)
+    }
     // The skips are read once, not once per application.
     const std::map<QString, QString> skips = SkippedUpdates::read();
-    std::vector<AvailableUpdate> updates;
     QSet<QString> taken;
     for (const AppInfo& app : applications) {
         const pkg_widgets::ZMVersionCheckResult* answer =
