@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "pkg_core/vo/zm_build_version.h"
-#include "pkg_widgets/services/zm_version_check.h"
 
 class QHBoxLayout;
 
@@ -17,6 +16,7 @@ namespace pkg_widgets {
 class BlinkText;
 class ZMUpdateChecks;
 class ZMVersionCheck;
+struct ZMVersionCheckResult;
 
 // The build-version record provided above context, or the fallback record when none is.
 pkg_core::ZMBuildVersion buildVersionAbove(const QObject* context);

@@ -106,7 +106,6 @@ private:
     int startedCount_ = 0;
     // Set when a check could not connect: the rest waits for a retry.
     bool paused_ = false;
-    bool startScheduled_ = false;
 };
 
 }  // namespace pkg_widgets

@@ -1,6 +1,8 @@
 #include "pages/page_updates.h"
 
 #include <QWidget>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #ifdef SKARVEL_HAS_NETWORK_INFORMATION
